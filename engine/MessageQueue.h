@@ -1,0 +1,150 @@
+#pragma once
+// Lock-free single-producer/single-consumer queue of variable-size records.
+//
+// One thread pushes, one thread drains. The roles may move between threads as long as
+// the hand-over itself synchronises (the processor moves them together with ownership of
+// the core, through an acquire/release atomic), never two producers or two consumers at
+// the same time. Nothing here allocates after construction, locks or waits, so both ends
+// are safe on the audio thread.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace bf {
+
+struct QueuedMessage
+{
+    uint16_t kind = 0;
+    uint16_t reserved = 0;
+    int32_t index = 0;
+    float value = 0.0f;
+    uint32_t size = 0;      // payload bytes following the header
+    const uint8_t* bytes;   // valid only during the drain callback
+};
+
+class MessageQueue
+{
+public:
+    // capacityBytes is rounded up to a power of two; maxPayload bounds one record's payload.
+    // Thread: construction on any thread before use.
+    MessageQueue(size_t capacityBytes, uint32_t maxPayload)
+        : m_capacity(roundUpPow2(capacityBytes)),
+          m_maxPayload(maxPayload),
+          m_ring(new (std::nothrow) uint8_t[m_capacity]),
+          m_scratch(new (std::nothrow) uint8_t[maxPayload == 0 ? 1 : maxPayload])
+    {
+        if (!m_ring || !m_scratch)
+            m_capacity = 0;
+    }
+
+    MessageQueue(const MessageQueue&) = delete;
+    MessageQueue& operator=(const MessageQueue&) = delete;
+
+    // Producer. Returns false (and counts a drop) when the record does not fit.
+    bool push(uint16_t kind, int32_t index, float value, const void* bytes = nullptr,
+              uint32_t size = 0)
+    {
+        if (size > m_maxPayload || (size > 0 && bytes == nullptr)) {
+            m_dropped.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        const uint64_t need = recordSize(size);
+        const uint64_t head = m_head.load(std::memory_order_relaxed);
+        const uint64_t tail = m_tail.load(std::memory_order_acquire);
+        if (m_capacity - (head - tail) < need) {
+            m_dropped.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        Header h{kind, 0, index, value, size};
+        copyIn(head, &h, sizeof h);
+        if (size > 0)
+            copyIn(head + sizeof h, bytes, size);
+        m_head.store(head + need, std::memory_order_release);
+        return true;
+    }
+
+    // Consumer. Calls fn(const QueuedMessage&) for each record in push order, at most
+    // maxRecords of them; returns how many were delivered. Records pushed while draining
+    // (also from inside fn) are delivered by the same call when maxRecords allows.
+    template <class Fn>
+    size_t drain(Fn&& fn, size_t maxRecords = SIZE_MAX)
+    {
+        size_t n = 0;
+        while (n < maxRecords) {
+            const uint64_t tail = m_tail.load(std::memory_order_relaxed);
+            const uint64_t head = m_head.load(std::memory_order_acquire);
+            if (head == tail)
+                break;
+            Header h;
+            copyOut(tail, &h, sizeof h);
+            if (h.size > 0)
+                copyOut(tail + sizeof h, m_scratch.get(), h.size);
+            // Release the space before the callback so that it may push again.
+            m_tail.store(tail + recordSize(h.size), std::memory_order_release);
+            QueuedMessage m{h.kind, 0, h.index, h.value, h.size, m_scratch.get()};
+            fn(static_cast<const QueuedMessage&>(m));
+            ++n;
+        }
+        return n;
+    }
+
+    // Consumer: throws away everything queued so far.
+    void clear() { m_tail.store(m_head.load(std::memory_order_acquire), std::memory_order_release); }
+
+    bool empty() const
+    {
+        return m_head.load(std::memory_order_acquire) == m_tail.load(std::memory_order_acquire);
+    }
+    uint64_t droppedCount() const { return m_dropped.load(std::memory_order_relaxed); }
+    uint32_t maxPayload() const { return m_maxPayload; }
+
+private:
+    struct Header
+    {
+        uint16_t kind;
+        uint16_t reserved;
+        int32_t index;
+        float value;
+        uint32_t size;
+    };
+
+    static constexpr size_t kAlign = 8;
+    static uint64_t recordSize(uint32_t payload)
+    {
+        return (sizeof(Header) + payload + kAlign - 1) & ~uint64_t(kAlign - 1);
+    }
+    static size_t roundUpPow2(size_t n)
+    {
+        size_t p = 64;
+        while (p < n)
+            p <<= 1;
+        return p;
+    }
+    void copyIn(uint64_t pos, const void* src, size_t n)
+    {
+        const size_t at = size_t(pos & (m_capacity - 1));
+        const size_t first = n < m_capacity - at ? n : m_capacity - at;
+        std::memcpy(m_ring.get() + at, src, first);
+        std::memcpy(m_ring.get(), static_cast<const uint8_t*>(src) + first, n - first);
+    }
+    void copyOut(uint64_t pos, void* dst, size_t n) const
+    {
+        const size_t at = size_t(pos & (m_capacity - 1));
+        const size_t first = n < m_capacity - at ? n : m_capacity - at;
+        std::memcpy(dst, m_ring.get() + at, first);
+        std::memcpy(static_cast<uint8_t*>(dst) + first, m_ring.get(), n - first);
+    }
+
+    size_t m_capacity;
+    uint32_t m_maxPayload;
+    std::unique_ptr<uint8_t[]> m_ring;
+    std::unique_ptr<uint8_t[]> m_scratch;
+    alignas(64) std::atomic<uint64_t> m_head{0};  // written by the producer
+    alignas(64) std::atomic<uint64_t> m_tail{0};  // written by the consumer
+    alignas(64) std::atomic<uint64_t> m_dropped{0};
+};
+
+}  // namespace bf
