@@ -10,4 +10,4 @@ namespace bf::platform {
 // Thread: any, including RT (no allocation, no lock, no system call on common kernels).
 uint32_t tickMilliseconds() noexcept;
 
-} // namespace bf::platform
+}  // namespace bf::platform

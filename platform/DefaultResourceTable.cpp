@@ -9,4 +9,4 @@ namespace bf::platform {
     return {};
 }
 
-} // namespace bf::platform
+}  // namespace bf::platform

@@ -20,8 +20,8 @@ namespace bf::platform {
 // C string in place.
 struct EmbeddedResource
 {
-    const char* name;       // resource name, matched exactly (case-sensitive)
-    const char* type;       // "BIN" or "TEXT"
+    const char* name;  // resource name, matched exactly (case-sensitive)
+    const char* type;  // "BIN" or "TEXT"
     const uint8_t* begin;
     const uint8_t* end;
 };
@@ -33,6 +33,6 @@ struct EmbeddedResource
 // Zero-copy access: the bytes of the resource with exactly this name and type, or nullopt.
 // The span stays valid for as long as the binary stays loaded.
 std::optional<std::span<const uint8_t>> findEmbeddedResource(std::string_view name,
-                                                              std::string_view type) noexcept;
+                                                             std::string_view type) noexcept;
 
-} // namespace bf::platform
+}  // namespace bf::platform

@@ -13,4 +13,4 @@ std::string modulePath() noexcept;
 // The folder of modulePath(), ending in the path separator. Empty on failure.
 std::string moduleFolder() noexcept;
 
-} // namespace bf::platform
+}  // namespace bf::platform

@@ -10,4 +10,4 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
-} // namespace bf::platform
+}  // namespace bf::platform

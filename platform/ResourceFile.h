@@ -14,4 +14,4 @@ namespace bf::platform {
 // Missing, unreadable or not a regular file: found == false.
 ResourceData readResourceFile(std::string_view name, size_t limit) noexcept;
 
-} // namespace bf::platform
+}  // namespace bf::platform

@@ -17,8 +17,7 @@ void finishBuffer(uint8_t* bytes, size_t size, bool raw)
     bytes[size] = 0;
     if (raw)
         return;
-    if (void* firstZero = std::memchr(bytes, 0, size))
-    {
+    if (void* firstZero = std::memchr(bytes, 0, size)) {
         auto* from = static_cast<uint8_t*>(firstZero);
         std::memset(from, 0, static_cast<size_t>(bytes + size - from));
     }
@@ -40,15 +39,14 @@ ResourceData copyEmbedded(std::span<const uint8_t> source, size_t maxLength, boo
     return result;
 }
 
-} // namespace
+}  // namespace
 
 ResourceData loadResource(std::string_view name, size_t maxLength, bool raw) noexcept
 {
     if (name.empty())
         return {};
 
-    if (name.front() == kPathSeparator)
-    {
+    if (name.front() == kPathSeparator) {
         ResourceData file =
             readResourceFile(name, maxLength != 0 ? maxLength : kMaxResourceFileBytes);
         if (file.bytes)
@@ -62,4 +60,4 @@ ResourceData loadResource(std::string_view name, size_t maxLength, bool raw) noe
     return copyEmbedded(*resource, maxLength, raw);
 }
 
-} // namespace bf::platform
+}  // namespace bf::platform

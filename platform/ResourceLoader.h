@@ -34,4 +34,4 @@ inline constexpr size_t kMaxResourceFileBytes = size_t{512} * 1024 * 1024;
 // A missing resource or file yields found == false and size 0. Never throws.
 ResourceData loadResource(std::string_view name, size_t maxLength, bool raw) noexcept;
 
-} // namespace bf::platform
+}  // namespace bf::platform

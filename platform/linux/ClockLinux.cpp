@@ -8,9 +8,9 @@ uint32_t tickMilliseconds() noexcept
 {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
-                        static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(ms); // keep the low 32 bits: wraps like the Windows tick
+    const uint64_t ms =
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);  // keep the low 32 bits: wraps like the Windows tick
 }
 
-} // namespace bf::platform
+}  // namespace bf::platform

@@ -34,8 +34,7 @@ std::string loadedObjectPath()
         return mainProgramPath();
 
     std::string path = map->l_name;
-    if (path.front() != '/')
-    {
+    if (path.front() != '/') {
         // dlopen was given a relative path: it was resolved against the working directory.
         // Symbolic links are kept, as the host named them: the bundle's folder is the one
         // the module was loaded from.
@@ -52,35 +51,29 @@ std::string loadedObjectPath()
     return path;
 }
 
-} // namespace
+}  // namespace
 
 std::string modulePath() noexcept
 {
-    try
-    {
+    try {
         return loadedObjectPath();
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return {};
     }
 }
 
 std::string moduleFolder() noexcept
 {
-    try
-    {
+    try {
         std::string path = loadedObjectPath();
         const size_t slash = path.rfind('/');
         if (slash == std::string::npos)
             return {};
         path.resize(slash + 1);
         return path;
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return {};
     }
 }
 
-} // namespace bf::platform
+}  // namespace bf::platform

@@ -28,7 +28,7 @@ private:
     int fd_;
 };
 
-} // namespace
+}  // namespace
 
 ResourceData readResourceFile(std::string_view name, size_t limit) noexcept
 {
@@ -44,7 +44,8 @@ ResourceData readResourceFile(std::string_view name, size_t limit) noexcept
     const FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0)
         return {};
-    struct stat info{};
+    struct stat info
+    {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
         return {};
 
@@ -60,11 +61,9 @@ ResourceData readResourceFile(std::string_view name, size_t limit) noexcept
     // A file that shrank since fstat yields what is there; one that grew is cut at the size
     // it had, so the buffer is never overrun.
     size_t got = 0;
-    while (got < result.size)
-    {
+    while (got < result.size) {
         const ssize_t n = ::read(file.get(), result.bytes.get() + got, result.size - got);
-        if (n < 0)
-        {
+        if (n < 0) {
             if (errno == EINTR)
                 continue;
             return {};
@@ -77,4 +76,4 @@ ResourceData readResourceFile(std::string_view name, size_t limit) noexcept
     return result;
 }
 
-} // namespace bf::platform
+}  // namespace bf::platform

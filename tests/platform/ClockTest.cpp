@@ -1,9 +1,8 @@
 #include "platform/Clock.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -15,7 +14,7 @@ uint32_t steadyMilliseconds()
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-} // namespace
+}  // namespace
 
 // The tick is the monotonic clock in whole milliseconds, cut to 32 bits: a reading lies
 // between two steady_clock readings taken around it, compared by wrapping differences.
@@ -32,5 +31,5 @@ TEST(TickMilliseconds, AdvancesWithElapsedTime)
     const uint32_t start = bf::platform::tickMilliseconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const uint32_t elapsed = bf::platform::tickMilliseconds() - start;
-    EXPECT_GE(elapsed, 29u); // whole milliseconds: a 30 ms sleep may read as 29
+    EXPECT_GE(elapsed, 29u);  // whole milliseconds: a 30 ms sleep may read as 29
 }

@@ -17,7 +17,7 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
     return std::fclose(file) == 0 && ok;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -17,4 +17,4 @@ inline uint8_t patternByte(size_t i)
     return static_cast<uint8_t>((i * 131 + 7) & 0xFF);
 }
 
-} // namespace bf::test
+}  // namespace bf::test

@@ -1,10 +1,9 @@
 #include "platform/ModulePath.h"
 #include "platform/ResourceLoader.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 
@@ -17,7 +16,7 @@ std::string selfExe()
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
-} // namespace
+}  // namespace
 
 TEST(ModulePath, NamesTheExecutableWhenLinkedIntoIt)
 {
@@ -41,8 +40,8 @@ protected:
     {
         handle_ = ::dlopen(BF_PROBE_MODULE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << ::dlerror();
-        modulePath_ = reinterpret_cast<size_t (*)(char*, size_t)>(
-            ::dlsym(handle_, "bf_probe_module_path"));
+        modulePath_ =
+            reinterpret_cast<size_t (*)(char*, size_t)>(::dlsym(handle_, "bf_probe_module_path"));
         resourceSize_ = reinterpret_cast<long long (*)(const char*, int)>(
             ::dlsym(handle_, "bf_probe_resource_size"));
         ASSERT_NE(modulePath_, nullptr);
@@ -69,7 +68,7 @@ TEST_F(ProbeModule, ReportsItsOwnPath)
 
 TEST_F(ProbeModule, SearchesOnlyItsOwnResourceTable)
 {
-    EXPECT_EQ(resourceSize_("probe.txt", 0), 22); // "probe module resource\n"
+    EXPECT_EQ(resourceSize_("probe.txt", 0), 22);  // "probe module resource\n"
     EXPECT_EQ(resourceSize_("mixed.bin", 1), -1);
 
     EXPECT_FALSE(bf::platform::loadResource("probe.txt", 0, false).found);

@@ -2,12 +2,11 @@
 #include "platform/EmbeddedResources.h"
 #include "platform/ResourceLoader.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,7 +45,7 @@ void expectNotFound(const ResourceData& data)
     EXPECT_EQ(data.bytes, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 TEST(EmbeddedResource, BinIsAnExactCopy)
 {
@@ -76,12 +75,10 @@ TEST(EmbeddedResource, LargerThanMaximumYieldsOnlyItsSize)
         size_t maxLength;
         bool loaded;
     };
-    for (const Case c : {Case{1, false}, Case{5, false}, Case{6, true}, Case{7, true},
-                         Case{0, true}})
-    {
+    for (const Case c :
+         {Case{1, false}, Case{5, false}, Case{6, true}, Case{7, true}, Case{0, true}}) {
         SCOPED_TRACE(c.maxLength);
-        for (const bool raw : {true, false})
-        {
+        for (const bool raw : {true, false}) {
             const ResourceData data = loadResource("mixed.bin", c.maxLength, raw);
             EXPECT_TRUE(data.found);
             EXPECT_EQ(data.size, 6u);
@@ -94,9 +91,9 @@ TEST(EmbeddedResource, MissingNamesLoadNothing)
 {
     expectNotFound(loadResource("missing.bin", 0, true));
     expectNotFound(loadResource("", 0, true));
-    expectNotFound(loadResource("MIXED.BIN", 0, true));   // names are case-sensitive
-    expectNotFound(loadResource("mixed.bin ", 0, true));  // and matched whole
-    expectNotFound(loadResource("pattern.bin", 0, false)); // only a BIN resource, not TEXT
+    expectNotFound(loadResource("MIXED.BIN", 0, true));     // names are case-sensitive
+    expectNotFound(loadResource("mixed.bin ", 0, true));    // and matched whole
+    expectNotFound(loadResource("pattern.bin", 0, false));  // only a BIN resource, not TEXT
 }
 
 TEST(EmbeddedResource, ZeroCopyViewIsAlignedAndZeroTerminated)
