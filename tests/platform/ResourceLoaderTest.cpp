@@ -126,7 +126,7 @@ protected:
     }
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
-        const std::string path = folder_ + "/" + name;
+        std::string path = folder_ + "/" + name;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         EXPECT_GE(fd, 0);
         EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
