@@ -1,0 +1,212 @@
+// CPlug: the instrument's core, independent of the plug-in format. It owns the parameters and
+// the single program, the host's time information, the MIDI input settings, the note map, the
+// editor-facing state and (as they arrive) the synth and the groove player. It never calls a
+// host: everything outward goes through the notification operations of IMessageHost, which the
+// plug-in processor overrides.
+//
+// Threads: the core takes no lock. Every operation runs on whichever single thread currently
+// owns the core (the processor guarantees exclusive access). Operations marked RT are called on
+// the audio thread and neither allocate, lock, wait nor do I/O; all storage is part of the
+// object. Setup operations (setSampleRate, resume, loadKit) are for the processor's setup only.
+#pragma once
+
+#include "engine/GrooveSlotStore.h"
+#include "engine/MessageHost.h"
+#include "engine/MidiSettings.h"
+#include "engine/NoteEvent.h"
+#include "engine/NoteReceiver.h"
+#include "engine/ParameterTable.h"
+#include "engine/TimeInfo.h"
+
+#include <cstdint>
+
+namespace bf {
+
+// Third base of the core; carries no virtual operations.
+class CPlugBase
+{};
+
+class CPlug : public IMessageHost, public INoteReceiver, public CPlugBase
+{
+public:
+    static constexpr int32_t kMaxOutputChannels = 16;
+    static constexpr int32_t kProgramNameLength = 24;  // characters, without the terminator
+    static constexpr int32_t kKitVersion = 210;        // definition version the kit must carry
+    static constexpr double kLowSampleRate = 44099.0;  // below this the editor warns (Hz)
+
+    CPlug();
+    ~CPlug() override;
+
+    CPlug(const CPlug&) = delete;
+    CPlug& operator=(const CPlug&) = delete;
+
+    // ---- IMessageHost ----
+
+    // Groove-player status: kinds 0, 1, 2 go to the editor as 178, 195, 196; others as -1.
+    void notify(int32_t kind, float value) override;
+    // RT. Stores a parameter value (ids 0..166; others store nothing) and updates what depends
+    // on it. While no program is loading, id 155 stays at least 1/128 below id 156 and id 156
+    // at least 1/128 above id 155.
+    void setParameter(int32_t id, float value) override;
+    // Negative ids give 0 / an empty text; otherwise the *Value / *Text operation below.
+    float getParameter(int32_t id) override;
+    void getParameterLabel(int32_t id, char* text) override;
+    void getParameterDisplay(int32_t id, char* text) override;
+    void getParameterName(int32_t id, char* text) override;
+    // Index 0 copies the program name; other indices leave the text unchanged.
+    void getProgramNameIndexed(int32_t index, char* text) override;
+    bool getEffectName(char* text) override;     // "Boomforge"
+    bool getProductString(char* text) override;  // "Boomforge"
+    int32_t reserved10() override;               // unnamed slot: returns 1
+    // Notification: a byte payload for the editor. Does nothing in the core.
+    void sendDataToEditor(int32_t index, const uint8_t* bytes, int32_t size) override;
+    // RT. Same as processReplacing.
+    void process(float** inputs, float** outputs, int32_t frames) override;
+    // RT. Renders one block: clears the first outputChannelCount() outputs (null buffers are
+    // skipped), settles the tempo, then lets the player and the synth run. inputs are unused.
+    void processReplacing(float** inputs, float** outputs, int32_t frames) override;
+    // Applies program `index` (only 0 exists; other indices do nothing): all 167 values in id
+    // order with the loading flag set, then the link switches again, then the note map.
+    void setProgram(int32_t index) override;
+    void setProgramName(const char* text) override;  // truncated to kProgramNameLength
+    void getProgramName(char* text) override;
+    float getParameterValue(int32_t id) override;                 // 0 outside 0..166
+    void getParameterLabelText(int32_t id, char* text) override;  // always empty
+    void getParameterDisplayText(int32_t id, char* text) override;
+    void getParameterNameText(int32_t id, char* text) override;  // table name; empty outside 0..166
+    // Notifications, overridden by the processor; they do nothing in the core.
+    void sendMidiOut(const NoteEvent& e) override;
+    void sendToEditor(int32_t index, float value) override;
+    void sendValuesUpdate() override;
+    void sendParamToEditor(int32_t id, float value) override;
+
+    // ---- INoteReceiver (groove player, auditions) ----
+
+    // RT. Plays the note through hostNoteOn, then echoes it to MIDI out when "MidiOn" is on.
+    // Returns 1.
+    int32_t noteOn(const NoteEvent& e) override;
+    // RT. Echoes the note-off to MIDI out when "MidiOn" is on; nothing else.
+    void noteOff(const NoteEvent& e) override;
+
+    // ---- Called by the processor ----
+
+    // RT. A 3-byte channel message (status, data 1, data 2) at a frame offset in the block.
+    virtual void midiShortMessage(const uint8_t* bytes, int32_t sampleOffset);
+    // RT. The note-on path for host notes and every note the core itself plays.
+    virtual void hostNoteOn(const NoteEvent& e);
+    // A command from the editor (indices 168..214; others are ignored).
+    void handleCommand(int32_t index, float value);
+    // Groove data from the editor (indices 0..6). Null or short payloads are ignored.
+    void handleData(int32_t index, const uint8_t* bytes, int32_t size);
+
+    // Setup. A new rate (Hz) reloads the kit; the same rate again does nothing.
+    void setSampleRate(double rate);
+    // Setup. Loads the kit for the current rate if needed, warns about a low rate (177), and
+    // applies the current program again.
+    void resume();
+    // Setup. Loads the kit for `rate` (Hz) unless rate < 1 or the kit is loaded at that rate.
+    void loadKit(double rate);
+    void setMaxBlockSize(int32_t frames);
+    // RT. Number of output buffers in use, clamped to 1..16.
+    void setOutputChannelCount(int32_t count);
+
+    // RT. The host's time record for the current block, filled by the processor.
+    TimeInfo& timeInfo() { return timeInfo_; }
+    const TimeInfo& timeInfo() const { return timeInfo_; }
+    void setTimeInfoFilled(bool filled) { timeInfoFilled_ = filled; }
+    bool timeInfoFilled() const { return timeInfoFilled_; }
+
+    double sampleRate() const { return sampleRate_; }
+    int32_t maxBlockSize() const { return maxBlockSize_; }
+    int32_t outputChannelCount() const { return outputChannelCount_; }
+
+    // True once after a kit load whose values have not been announced yet; marks them sent.
+    bool takeValuesUpdateDue();
+    // The 167 current values, in id order.
+    const float* currentValues() const { return values_; }
+    // Kit pieces of the loaded kit (0 while there is none). kitPiece gives the name and MIDI
+    // note of piece `index` (0-based), or false when there is no such piece.
+    int32_t kitPieceCount() const;
+    bool kitPiece(int32_t index, const char*& name, int32_t& note) const;
+    // Beats per minute last given to the groove player; 0 before the first block.
+    float currentTempo() const { return playerTempo_; }
+    bool editorOpen() const { return editorOpen_; }
+    bool kitMissingLatched() const { return kitMissingLatched_; }
+    bool kitOutdatedLatched() const { return kitOutdatedLatched_; }
+    // 128 entries: entry n is the note that now plays the piece whose kit-default note is n,
+    // -1 for none.
+    const int8_t* noteMap() const { return noteMap_; }
+    int32_t kitLoadCount() const { return kitLoadCount_; }
+    const MidiSettings& midiSettings() const { return midi_; }
+
+protected:
+    // The program's values (167), for loading a stored chunk: write them, then setProgram(0).
+    float* programValues() { return program_.values; }
+    // Tells the editor what the last kit load found: no pieces (174) or a kit of another
+    // definition version (175); each is latched while no editor is open.
+    void reportKitState(int32_t pieceCount, int32_t version);
+
+private:
+    struct Program
+    {
+        float values[kNumParameters];
+        char name[kProgramNameLength + 1];
+    };
+
+    // Editor-view values the editor parks in the core (commands 179-184).
+    struct EditorView
+    {
+        float a = 0.0f;
+        bool switchOn = false;
+        int32_t b = 0;
+        int32_t c = 0;
+        int32_t d = 0;
+        int32_t e = 0;
+    };
+
+    void updateMidiSetting(int32_t id, float oldValue, float value);
+    void rebuildNoteMap();
+    void useKitMappingIfNearlyEmpty();
+    void clearNoteMapping();
+    void sendEditorState();
+    void refreshEditor();
+    // Steps 4 and 5 of a block: the groove player runs, then the synth renders into `outputs`.
+    void runPlayerAndSynth(float** outputs, int32_t frames);
+
+    Program program_{};
+    int32_t currentProgram_ = 0;
+    bool loadingProgram_ = false;
+    float values_[kNumParameters] = {};
+
+    MidiSettings midi_;
+    // Kit-default mapping: the kit's own notes in the order of ids 89..139, as note values.
+    float kitMapping_[kNumMappingValues] = {};
+    int8_t noteMap_[128] = {};
+
+    // Hi-hat pedal timing, advanced by every block.
+    float pedalTimeScale_ =
+        1270.0f;               // pedal speed scale: 1270 at 44.1 kHz, in proportion to the rate
+    int32_t pedalTime_ = 0;    // frames since the pedal history was cleared
+    uint32_t blockCount_ = 0;  // wraps
+    int32_t lastPedalValue_ = -1;
+
+    TimeInfo timeInfo_{};
+    bool timeInfoFilled_ = false;
+    float playerTempo_ = 0.0f;
+
+    double sampleRate_ = 0.0;
+    bool sampleRateSet_ = false;
+    int32_t maxBlockSize_ = 0;
+    int32_t outputChannelCount_ = kMaxOutputChannels;
+    float kitRate_ = 0.0f;
+    int32_t kitLoadCount_ = 0;
+    bool valuesSent_ = false;
+
+    EditorView editorView_;
+    bool editorOpen_ = false;
+    bool kitMissingLatched_ = false;
+    bool kitOutdatedLatched_ = false;
+    GrooveSlotStore grooveSlots_;
+};
+
+}  // namespace bf

@@ -1,0 +1,137 @@
+#include "engine/Plug.h"
+#include "engine/ValueEncoding.h"
+
+namespace bf {
+namespace {
+
+// Editor notification indices used by the commands below.
+constexpr int32_t kKitMissing = 174;
+constexpr int32_t kKitOutdated = 175;
+constexpr int32_t kViewValueA = 179;
+constexpr int32_t kViewValueB = 181;
+constexpr int32_t kViewValueD = 182;
+constexpr int32_t kViewValueC = 183;
+constexpr int32_t kNoteMapData = 197;
+constexpr int32_t kGrooveSlotData = 211;
+constexpr int32_t kPlayerFlagsData = 212;
+
+// Groove-data indices the core itself keeps a copy of.
+constexpr int32_t kGrooveAppend = 3;
+constexpr int32_t kGrooveClearComposition = 4;
+
+}  // namespace
+
+void CPlug::notify(int32_t kind, float value)
+{
+    static constexpr int32_t kStatusIndex[] = {178, 195, 196};
+    sendToEditor(kind >= 0 && kind < 3 ? kStatusIndex[kind] : -1, value);
+}
+
+void CPlug::handleCommand(int32_t index, float value)
+{
+    switch (index) {
+        case 168:  // audition a note
+        case 169:  // audition a mixer channel
+        case 190:  // note-learn target
+        case 191:  // controller-learn target
+        case 192:  // pressure-learn target
+        case 204:  // start learning
+        case 205:  // cancel learning
+        case 206:  // accept learning
+        case 207:  // reset the mapping to the kit's
+            // Auditions and learning belong to MIDI input and join with it.
+            break;
+        case 179:
+            editorView_.a = value;
+            break;
+        case 180:
+            editorView_.switchOn = switchOn(value);
+            break;
+        case 181:
+            editorView_.b = truncToInt(value);
+            break;
+        case 182:
+            editorView_.d = truncToInt(value);
+            break;
+        case 183:
+            editorView_.c = truncToInt(value);
+            break;
+        case 184:
+            editorView_.e = truncToInt(value);
+            break;
+        case 185:
+            kitOutdatedLatched_ = false;
+            break;
+        case 186:
+            kitMissingLatched_ = false;
+            break;
+        case 208:
+            clearNoteMapping();
+            break;
+        case 209:
+            sendEditorState();
+            break;
+        case 210:
+            refreshEditor();
+            break;
+        case 214:
+            editorOpen_ = switchOn(value);
+            break;
+        default:
+            break;
+    }
+}
+
+void CPlug::handleData(int32_t index, const uint8_t* bytes, int32_t size)
+{
+    // The groove player takes every index once it exists; the core keeps its own copy of the
+    // composition for editors opened later.
+    if (index == kGrooveAppend)
+        grooveSlots_.append(bytes, size);
+    else if (index == kGrooveClearComposition)
+        grooveSlots_.clear();
+}
+
+void CPlug::clearNoteMapping()
+{
+    for (int32_t id = kParamMap1First; id <= kParamMappingLast; ++id) {
+        setParameter(id, 0.0f);
+        sendParamToEditor(id, 0.0f);
+    }
+}
+
+// Everything a newly opened editor needs, in the order it expects.
+void CPlug::sendEditorState()
+{
+    for (int32_t i = 0; i < grooveSlots_.count(); ++i)
+        sendDataToEditor(kGrooveSlotData, grooveSlots_.slot(i), kGrooveSlotSize);
+    sendDataToEditor(kNoteMapData, reinterpret_cast<const uint8_t*>(noteMap_),
+                     static_cast<int32_t>(sizeof(noteMap_)));
+    // The player's current selection (198) goes here once the player exists. Its flags are 3,
+    // less 1 when it is not playing and less 2 when it is not in composer mode: 0 for now.
+    const uint8_t playerFlags = 0;
+    sendDataToEditor(kPlayerFlagsData, &playerFlags, 1);
+    if (kitOutdatedLatched_)
+        sendToEditor(kKitOutdated, 0.0f);
+    if (kitMissingLatched_)
+        sendToEditor(kKitMissing, 0.0f);
+    // The player's busy notice (176) goes here once the player exists.
+    if (editorView_.switchOn) {
+        sendToEditor(kViewValueA, editorView_.a);
+        sendToEditor(kViewValueB, static_cast<float>(editorView_.b));
+        sendToEditor(kViewValueC, static_cast<float>(editorView_.c));
+        sendToEditor(kViewValueD, static_cast<float>(editorView_.d));
+    }
+}
+
+void CPlug::refreshEditor()
+{
+    if (editorView_.switchOn)
+        sendToEditor(kViewValueD, static_cast<float>(editorView_.d));
+    if (kitOutdatedLatched_)
+        sendToEditor(kKitOutdated, 0.0f);
+    if (kitMissingLatched_)
+        sendToEditor(kKitMissing, 0.0f);
+}
+
+}  // namespace bf

@@ -1,0 +1,112 @@
+#include "engine/Plug.h"
+#include "engine/ValueEncoding.h"
+
+#include <cstring>
+
+namespace bf {
+namespace {
+
+// Sample rate at which the pedal speed scale is 1270.
+constexpr double kPedalReferenceRate = 44100.0;
+constexpr double kPedalScaleAtReference = 1270.0;
+// A stored mapping with no more assignments than this counts as empty on the first kit load.
+constexpr int32_t kNearlyEmptyMapping = 10;
+
+}  // namespace
+
+void CPlug::setSampleRate(double rate)
+{
+    if (rate > 0.0)
+        pedalTimeScale_ = static_cast<float>(rate * kPedalScaleAtReference / kPedalReferenceRate);
+    if (sampleRateSet_ && rate == sampleRate_)
+        return;
+    // The groove player is told the new rate here once it exists.
+    loadKit(rate);
+    sampleRate_ = rate;
+    sampleRateSet_ = true;
+}
+
+void CPlug::loadKit(double rate)
+{
+    if (!(rate >= 1.0) || static_cast<float>(rate) == kitRate_)
+        return;
+    kitRate_ = static_cast<float>(rate);
+
+    // The synth loads the kit for the 13 mixer channels here and reports its pieces, its
+    // definition version and its own note mapping (into kitMapping_). Until then no piece is
+    // found and the kit mapping keeps the factory notes.
+    const int32_t pieceCount = kitPieceCount();
+    const int32_t version = 0;
+
+    valuesSent_ = false;
+    if (kitLoadCount_ == 0)
+        useKitMappingIfNearlyEmpty();
+    setProgram(0);
+    ++kitLoadCount_;
+    reportKitState(pieceCount, version);
+}
+
+void CPlug::reportKitState(int32_t pieceCount, int32_t version)
+{
+    if (pieceCount <= 0) {
+        sendToEditor(174, 0.0f);
+        if (!editorOpen_)
+            kitMissingLatched_ = true;
+    } else if (version != kKitVersion) {
+        sendToEditor(175, 0.0f);
+        if (!editorOpen_)
+            kitOutdatedLatched_ = true;
+    }
+}
+
+// A project saved with a (nearly) cleared mapping would leave most pieces unplayable; on the
+// first load such a mapping gives way to the kit's own notes.
+void CPlug::useKitMappingIfNearlyEmpty()
+{
+    int32_t assigned = 0;
+    for (int32_t i = 0; i < kNumMappingValues; ++i) {
+        if (program_.values[kParamMap1First + i] > 0.0f)
+            ++assigned;
+    }
+    if (assigned > kNearlyEmptyMapping)
+        return;
+    std::memcpy(&program_.values[kParamMap1First], kitMapping_, sizeof(kitMapping_));
+}
+
+void CPlug::resume()
+{
+    loadKit(sampleRate_);
+    setSampleRate(sampleRate_);
+    sendToEditor(177, sampleRate_ < kLowSampleRate ? 1.0f : 0.0f);
+    lastPedalValue_ = -1;
+    setProgram(currentProgram_);
+}
+
+// Entry n of the note map names the note that now plays the piece whose kit-default note is n,
+// so the editor can audition pieces under the user's mapping.
+void CPlug::rebuildNoteMap()
+{
+    // The kit takes the 51 mapping values here once it exists, which makes the mapping play.
+    std::memset(noteMap_, 0xff, sizeof(noteMap_));
+    for (int32_t piece = 0; piece < kNumKitPieces; ++piece) {
+        const int32_t kitNote = valueToNote(kitMapping_[piece]);
+        if (kitNote < 0 || kitNote > 127)
+            continue;
+        const int32_t note = valueToNote(values_[kParamMap1First + piece]);
+        noteMap_[kitNote] = static_cast<int8_t>(note >= 0 && note <= 127 ? note : -1);
+    }
+    sendDataToEditor(197, reinterpret_cast<const uint8_t*>(noteMap_),
+                     static_cast<int32_t>(sizeof(noteMap_)));
+}
+
+int32_t CPlug::kitPieceCount() const
+{
+    return 0;
+}
+
+bool CPlug::kitPiece(int32_t /*index*/, const char*& /*name*/, int32_t& /*note*/) const
+{
+    return false;
+}
+
+}  // namespace bf

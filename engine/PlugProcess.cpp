@@ -1,0 +1,66 @@
+#include "engine/Plug.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace bf {
+namespace {
+
+constexpr float kDefaultTempo = 120.0f;
+constexpr double kMinHostTempo = 30.0;
+constexpr double kMaxHostTempo = 360.0;
+
+}  // namespace
+
+void CPlug::process(float** inputs, float** outputs, int32_t frames)
+{
+    processReplacing(inputs, outputs, frames);
+}
+
+void CPlug::processReplacing(float** /*inputs*/, float** outputs, int32_t frames)
+{
+    if (frames < 0)
+        frames = 0;
+    if (outputs != nullptr) {
+        for (int32_t channel = 0; channel < outputChannelCount_; ++channel) {
+            if (outputs[channel] != nullptr)
+                std::memset(outputs[channel], 0, sizeof(float) * static_cast<size_t>(frames));
+        }
+    }
+
+    // The player follows the host tempo only when it is valid and plausible; anything else
+    // (no transport, a tempo ramp glitch, a host reporting 0) plays at 120.
+    float tempo = kDefaultTempo;
+    if (timeInfoFilled_ && (timeInfo_.flags & kTimeTempoValid) != 0 &&
+        timeInfo_.tempo >= kMinHostTempo && timeInfo_.tempo <= kMaxHostTempo) {
+        tempo = static_cast<float>(timeInfo_.tempo);
+    }
+    if (tempo != playerTempo_) {
+        playerTempo_ = tempo;
+        // The groove player learns the new tempo here once it exists.
+    }
+
+    runPlayerAndSynth(outputs, frames);
+
+    // Saturates instead of overflowing when the pedal rests for many hours.
+    pedalTime_ = pedalTime_ > INT32_MAX - frames ? INT32_MAX : pedalTime_ + frames;
+    ++blockCount_;
+}
+
+void CPlug::runPlayerAndSynth(float** /*outputs*/, int32_t /*frames*/)
+{
+    // The groove player (its notes come back through noteOn/noteOff) and then the synth run
+    // here; until they exist the cleared outputs stay silent.
+}
+
+void CPlug::setMaxBlockSize(int32_t frames)
+{
+    maxBlockSize_ = frames;
+}
+
+void CPlug::setOutputChannelCount(int32_t count)
+{
+    outputChannelCount_ = count < 1 ? 1 : (count > kMaxOutputChannels ? kMaxOutputChannels : count);
+}
+
+}  // namespace bf
