@@ -1,7 +1,11 @@
 # Warnings for our own targets; foreign code (the SDK) is compiled without them.
 function(bf_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow=local
-                                           -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  else()
+    target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
+  endif()
   if(BF_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

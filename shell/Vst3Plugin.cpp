@@ -1,6 +1,7 @@
 #include "shell/Vst3Plugin.h"
 
 #include "engine/ParameterTable.h"
+#include "platform/Clock.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -10,7 +11,6 @@
 #include "shell/PluginIds.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 using namespace Steinberg;
@@ -33,9 +33,7 @@ constexpr int32_t kTimeFlagMask = 0x2 | 0x4 | 0x8 | 0x100 | 0x200 | 0x400 | 0x80
 
 uint32_t nowMs()
 {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return platform::tickMilliseconds();
 }
 
 void putLE32(uint8_t* p, uint32_t v)

@@ -1,0 +1,323 @@
+// The built bundle, loaded through the host library: identity, buses, arrangements,
+// rendering into the outputs offered, the controller's parameter list and the messages
+// that answer requests.
+#include "host/Message.h"
+#include "tests/integration/BundleFixture.h"
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace bf::test {
+namespace {
+
+using Direction = host::PluginInstance::Direction;
+
+std::string busName(const BusInfo& info)
+{
+    return host::toUtf8(reinterpret_cast<const char16_t*>(info.name));
+}
+
+void expectUid(const TUID actual, uint32 l1, uint32 l2, uint32 l3, uint32 l4)
+{
+    TUID expected;
+    FUID(l1, l2, l3, l4).toTUID(expected);
+    EXPECT_EQ(std::memcmp(actual, expected, sizeof(TUID)), 0);
+}
+
+TEST(Bundle, FactoryDescribesProcessorThenController)
+{
+    std::string error;
+    auto module = host::Module::load(kBundlePath, error);
+    ASSERT_TRUE(module) << error;
+
+    const PFactoryInfo info = module->factoryInfo();
+    EXPECT_STREQ(info.vendor, "QUILL AUDIO");
+    EXPECT_EQ(info.flags, 0x10);
+    EXPECT_EQ(std::strncmp(info.email, "mailto:", 7), 0);
+
+    const auto classes = module->classes();
+    ASSERT_EQ(classes.size(), 2u);
+    const PClassInfo2& p = classes[0];
+    const PClassInfo2& c = classes[1];
+    expectUid(p.cid, 0xE79A0224, 0x6D7767B2, 0x6A4FFB06, 0x90BFCFC8);
+    expectUid(c.cid, 0x1A3B582E, 0xBE0AC3D7, 0xDD9288F6, 0xFED642B2);
+    EXPECT_EQ(p.cardinality, 0x7FFFFFFF);
+    EXPECT_EQ(c.cardinality, 0x7FFFFFFF);
+    EXPECT_STREQ(p.category, "Audio Module Class");
+    EXPECT_STREQ(c.category, "Component Controller Class");
+    EXPECT_STREQ(p.name, "Boomforge");
+    EXPECT_STREQ(c.name, "BoomforgeController");
+    EXPECT_EQ(p.classFlags, 1u);
+    EXPECT_EQ(c.classFlags, 0u);
+    EXPECT_STREQ(p.subCategories, "Instrument|Drum");
+    EXPECT_STREQ(c.subCategories, "");
+    EXPECT_STREQ(p.vendor, "");
+    EXPECT_STREQ(c.vendor, "");
+    for (const PClassInfo2* k : {&p, &c}) {
+        EXPECT_STREQ(k->version, "2.1.5.1");
+        EXPECT_STREQ(k->sdkVersion, "VST 3.7.14");
+    }
+}
+
+TEST(Bundle, GetPluginFactoryReturnsTheSameFactoryWithAnotherReference)
+{
+    std::string error;
+    auto module = host::Module::load(kBundlePath, error);  // keeps the module loaded
+    ASSERT_TRUE(module) << error;
+    void* handle = dlopen(module->path().c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    auto get = reinterpret_cast<IPluginFactory* (*)()>(dlsym(handle, "GetPluginFactory"));
+    ASSERT_NE(get, nullptr);
+    const uint32 before = module->factory()->addRef();
+    module->factory()->release();
+    IPluginFactory* first = get();
+    IPluginFactory* second = get();
+    EXPECT_EQ(first, module->factory());
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->addRef(), before + 2);  // one more reference per call
+    first->release();
+    first->release();
+    second->release();
+    dlclose(handle);
+}
+
+TEST(Bundle, DeclaresEightStereoOutputsAndTheEventBuses)
+{
+    auto p = LoadedPlugin::open();
+    ASSERT_TRUE(p.instance);
+    IComponent* component = p.instance->component();
+    EXPECT_EQ(component->getBusCount(kAudio, kInput), 0);
+    ASSERT_EQ(component->getBusCount(kAudio, kOutput), 8);
+    for (int32 i = 0; i < 8; ++i) {
+        BusInfo info{};
+        ASSERT_EQ(component->getBusInfo(kAudio, kOutput, i, info), kResultOk);
+        EXPECT_EQ(busName(info), std::to_string(i + 1) + " Boomforge");
+        EXPECT_EQ(info.channelCount, 2);
+        EXPECT_EQ(info.busType, kMain);
+        EXPECT_EQ(info.flags, uint32(BusInfo::kDefaultActive));
+        SpeakerArrangement arr = 0;
+        ASSERT_EQ(p.instance->processor()->getBusArrangement(kOutput, i, arr), kResultTrue);
+        EXPECT_EQ(arr, SpeakerArr::kStereo);
+    }
+    struct EventBusCase
+    {
+        BusDirection dir;
+        const char* name;
+        int32 channels;
+    };
+    for (const EventBusCase& e : {EventBusCase{kInput, "Midi In", 16},
+                                  EventBusCase{kOutput, "BFORG MidiOut", 1}}) {
+        ASSERT_EQ(component->getBusCount(kEvent, e.dir), 1);
+        BusInfo info{};
+        ASSERT_EQ(component->getBusInfo(kEvent, e.dir, 0, info), kResultOk);
+        EXPECT_EQ(busName(info), e.name);
+        EXPECT_EQ(info.channelCount, e.channels);
+        EXPECT_EQ(info.busType, kMain);
+        EXPECT_EQ(info.flags, uint32(BusInfo::kDefaultActive));
+    }
+    EXPECT_EQ(p.instance->processor()->getLatencySamples(), 0u);
+    EXPECT_EQ(p.instance->processor()->canProcessSampleSize(kSample64), kResultFalse);
+}
+
+TEST(Bundle, AcceptsOnlyNoInputsAndEightStereoOutputs)
+{
+    auto p = LoadedPlugin::open();
+    ASSERT_TRUE(p.instance);
+    IAudioProcessor* proc = p.instance->processor();
+    const SpeakerArrangement st = SpeakerArr::kStereo;
+    struct Case
+    {
+        const char* what;
+        std::vector<SpeakerArrangement> ins, outs;
+        tresult expected;
+    };
+    const std::vector<Case> cases = {
+        {"eight stereo outputs", {}, std::vector<SpeakerArrangement>(8, st), kResultTrue},
+        {"seven outputs", {}, std::vector<SpeakerArrangement>(7, st), kResultFalse},
+        {"nine outputs", {}, std::vector<SpeakerArrangement>(9, st), kResultFalse},
+        {"a stereo input", {st}, std::vector<SpeakerArrangement>(8, st), kResultFalse},
+        {"one mono output", {}, {st, st, st, SpeakerArr::kMono, st, st, st, st}, kResultFalse},
+        {"no outputs", {}, {}, kResultFalse},
+    };
+    for (Case c : cases) {
+        EXPECT_EQ(proc->setBusArrangements(c.ins.data(), int32(c.ins.size()), c.outs.data(),
+                                           int32(c.outs.size())),
+                  c.expected)
+            << c.what;
+    }
+    // A refused arrangement leaves the eight stereo outputs in place.
+    SpeakerArrangement arr = 0;
+    ASSERT_EQ(proc->getBusArrangement(kOutput, 3, arr), kResultTrue);
+    EXPECT_EQ(arr, st);
+}
+
+class RunningPlugin : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = LoadedPlugin::open();
+        ASSERT_TRUE(plugin.instance);
+        ASSERT_EQ(plugin.instance->setBusArrangements(8), kResultTrue);
+        plugin.instance->activateDefaultBuses();
+        ASSERT_EQ(plugin.instance->setupProcessing(48000.0, 256), kResultOk);
+        ASSERT_EQ(plugin.instance->setActive(true), kResultOk);
+        ASSERT_EQ(plugin.instance->setProcessing(true), kResultOk);
+        block = plugin.instance->makeProcessBlock({.maxBlock = 256});
+    }
+
+    host::PluginInstance& instance() { return *plugin.instance; }
+
+    LoadedPlugin plugin;
+    std::unique_ptr<host::ProcessBlock> block;
+};
+
+TEST_F(RunningPlugin, RendersOnlyIntoTheOutputsOffered)
+{
+    block->outputs().fill(1.0f);
+    block->outputs().offer(2);
+    ASSERT_EQ(block->process(256), kResultOk);
+    for (int32 bus = 0; bus < 8; ++bus) {
+        const float expected = bus < 2 ? 0.0f : 1.0f;  // untouched beyond the offered pair
+        EXPECT_EQ(block->outputs().channel(bus, 0)[255], expected) << "bus " << bus;
+        EXPECT_EQ(block->outputs().channel(bus, 1)[0], expected) << "bus " << bus;
+    }
+}
+
+TEST_F(RunningPlugin, SurvivesMalformedInput)
+{
+    block->outputs().offer(8);
+    // Unknown and out-of-range parameter ids, short data events, empty parameter queues.
+    block->inputChanges().addChange(100000, 0, 0.5);
+    block->inputChanges().addChange(0xFFFFFFFF, 3, 1.0);
+    block->inputChanges().addChange(180, 0, 1.0);
+    int32 emptyIndex = 0;
+    block->inputChanges().addParameterData(77, emptyIndex);
+    const uint8_t two[2] = {0xB0, 0x07};
+    block->inputEvents().addDataEvent(0, two, 2);
+    block->inputEvents().addDataEvent(1, nullptr, 0);
+    block->inputEvents().addNoteOn(5, 0, 36, 0.0f);
+    block->inputEvents().addNoteOn(6, 15, 127, 1.0f);
+    EXPECT_EQ(block->process(256), kResultOk);
+    EXPECT_EQ(block->process(0), kResultOk);
+
+    // Messages without attributes, with attributes of the wrong kind, and unknown ids.
+    for (const char* id : {"setparam", "setmessage", "senddat", "reqpitchnames", "bogus"})
+        EXPECT_NO_FATAL_FAILURE(instance().sendToProcessor(id));
+    instance().sendToProcessor("setparam", {{"index", 2.5}, {"value", int64_t(3)}});
+    instance().sendToProcessor("senddat", {{"index", int64_t(0)}, {"bin", host::Bytes(5000, 1)}});
+    instance().sendToProcessor("setmessage", {{"index", int64_t(-5)}, {"value", 1.0}});
+    EXPECT_EQ(block->process(256), kResultOk);
+}
+
+// The editor's full-state request (command 209) answers with the note map and the player
+// flags, whether or not the host is processing.
+std::vector<int64_t> dataIndices(const std::vector<host::MessageRecord>& log)
+{
+    std::vector<int64_t> out;
+    for (const auto& m : log)
+        if (m.id == "senddte")
+            out.push_back(m.get<int64_t>("index").value_or(-1));
+    return out;
+}
+
+TEST_F(RunningPlugin, RequestsAreAnsweredAfterTheNextBlock)
+{
+    block->outputs().offer(8);
+    ASSERT_EQ(block->process(256), kResultOk);
+    instance().clearMessages();
+    instance().sendToProcessor("setmessage", {{"index", int64_t(209)}, {"value", 0.0}});
+    ASSERT_EQ(block->process(256), kResultOk);
+    instance().sendToProcessor("idle");
+    const auto indices = dataIndices(instance().messages(Direction::processorToController));
+    ASSERT_GE(indices.size(), 2u);
+    EXPECT_EQ(indices[0], 197);
+    EXPECT_EQ(indices[1], 212);
+}
+
+TEST(Bundle, RequestsTakeEffectWhileTheHostIsNotProcessing)
+{
+    auto p = LoadedPlugin::open();
+    ASSERT_TRUE(p.instance);
+    ASSERT_EQ(p.instance->setupProcessing(44100.0, 128), kResultOk);
+    p.instance->clearMessages();
+    // No setActive, no process call at all.
+    p.instance->sendToProcessor("setmessage", {{"index", int64_t(209)}, {"value", 0.0}});
+    const auto log = p.instance->messages(Direction::processorToController);
+    const auto indices = dataIndices(log);
+    ASSERT_GE(indices.size(), 2u);
+    EXPECT_EQ(indices[0], 197);
+    EXPECT_EQ(indices[1], 212);
+    for (const auto& m : log) {
+        if (m.id == "senddte" && m.get<int64_t>("index") == 197) {
+            EXPECT_EQ(m.get<host::Bytes>("bin").value_or(host::Bytes{}).size(), 128u);
+        }
+    }
+}
+
+TEST(Bundle, SetupAnnouncesActivityAndPitchNames)
+{
+    auto p = LoadedPlugin::open();
+    ASSERT_TRUE(p.instance);
+    p.instance->clearMessages();
+    ASSERT_EQ(p.instance->setupProcessing(48000.0, 512), kResultOk);
+    ASSERT_EQ(p.instance->setActive(true), kResultOk);
+    bool pitchNames = false;
+    bool active = false;
+    for (const auto& m : p.instance->messages(Direction::processorToController)) {
+        if (m.id == "pitchnamedefs") {
+            pitchNames = true;
+            // No kit yet: an empty list without a definitions attribute.
+            EXPECT_EQ(m.get<int64_t>("count"), 0);
+            EXPECT_FALSE(m.attributes.count("definitions"));
+        }
+        if (m.id == "processoractive")
+            active = m.get<int64_t>("state") == 1;
+    }
+    EXPECT_TRUE(pitchNames);
+    EXPECT_TRUE(active);
+}
+
+TEST(Bundle, ControllerPublishesParametersAndMapsControllers)
+{
+    struct Case
+    {
+        const char* hostName;
+        int32 count;
+    };
+    for (Case c : {Case{"Boomforge Host", 2295}, Case{"VST3-AU Wrapper", 218}}) {
+        auto p = LoadedPlugin::open(c.hostName);
+        ASSERT_TRUE(p.instance);
+        IEditController* controller = p.instance->controller();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->getParameterCount(), c.count) << c.hostName;
+
+        ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(140, info), kResultOk);
+        EXPECT_EQ(host::toUtf8(reinterpret_cast<const char16_t*>(info.title)), "MidiOn");
+        EXPECT_EQ(info.flags, int32(ParameterInfo::kCanAutomate));
+        ASSERT_EQ(controller->getParameterInfo(200, info), kResultOk);
+        EXPECT_EQ(host::toUtf8(reinterpret_cast<const char16_t*>(info.title)), "message");
+        EXPECT_EQ(info.id, 200u);
+
+        IMidiMapping* mapping = p.instance->midiMapping();
+        ASSERT_NE(mapping, nullptr);
+        ParamID id = 0;
+        EXPECT_EQ(mapping->getMidiControllerAssignment(0, 9, 7, id), kResultTrue);
+        EXPECT_EQ(id, 1392u);  // also under the wrapper, beyond its parameter count
+    }
+}
+
+}  // namespace
+}  // namespace bf::test
