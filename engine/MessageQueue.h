@@ -21,8 +21,8 @@ struct QueuedMessage
     uint16_t reserved = 0;
     int32_t index = 0;
     float value = 0.0f;
-    uint32_t size = 0;      // payload bytes following the header
-    const uint8_t* bytes;   // valid only during the drain callback
+    uint32_t size = 0;     // payload bytes following the header
+    const uint8_t* bytes;  // valid only during the drain callback
 };
 
 class MessageQueue
@@ -92,7 +92,10 @@ public:
     }
 
     // Consumer: throws away everything queued so far.
-    void clear() { m_tail.store(m_head.load(std::memory_order_acquire), std::memory_order_release); }
+    void clear()
+    {
+        m_tail.store(m_head.load(std::memory_order_acquire), std::memory_order_release);
+    }
 
     bool empty() const
     {

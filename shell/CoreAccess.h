@@ -34,17 +34,16 @@ public:
         {
             for (;;) {
                 int expected = kFree;
-                if (m_access.m_owner.compare_exchange_weak(expected, kMessage,
-                                                           std::memory_order_acquire,
-                                                           std::memory_order_relaxed)) {
+                if (m_access.m_owner.compare_exchange_weak(
+                        expected, kMessage, std::memory_order_acquire, std::memory_order_relaxed)) {
                     m_access.m_messageThread.store(std::this_thread::get_id(),
                                                    std::memory_order_relaxed);
                     m_owns = true;
                     return;
                 }
-                if (expected == kMessage && m_access.m_messageThread.load(
-                                                std::memory_order_relaxed) ==
-                                                std::this_thread::get_id())
+                if (expected == kMessage &&
+                    m_access.m_messageThread.load(std::memory_order_relaxed) ==
+                        std::this_thread::get_id())
                     return;
                 std::this_thread::yield();
             }

@@ -63,8 +63,8 @@ const PClassInfo2& processorClassInfo()
 
 const PClassInfo2& controllerClassInfo()
 {
-    static const PClassInfo2 info = makeClassInfo(
-        bf::kControllerUID, kVstComponentControllerClass, bf::kControllerName, 0, "");
+    static const PClassInfo2 info =
+        makeClassInfo(bf::kControllerUID, kVstComponentControllerClass, bf::kControllerName, 0, "");
     return info;
 }
 

@@ -25,16 +25,14 @@ public:
     Steinberg::int32 PLUGIN_API countClasses() SMTG_OVERRIDE;
     Steinberg::tresult PLUGIN_API getClassInfo(Steinberg::int32 index,
                                                Steinberg::PClassInfo* info) SMTG_OVERRIDE;
-    Steinberg::tresult PLUGIN_API createInstance(Steinberg::FIDString cid,
-                                                 Steinberg::FIDString iid,
+    Steinberg::tresult PLUGIN_API createInstance(Steinberg::FIDString cid, Steinberg::FIDString iid,
                                                  void** obj) SMTG_OVERRIDE;
     // IPluginFactory2
     Steinberg::tresult PLUGIN_API getClassInfo2(Steinberg::int32 index,
                                                 Steinberg::PClassInfo2* info) SMTG_OVERRIDE;
     // IPluginFactory3
     Steinberg::tresult PLUGIN_API getClassInfoUnicode(Steinberg::int32 index,
-                                                      Steinberg::PClassInfoW* info)
-        SMTG_OVERRIDE;
+                                                      Steinberg::PClassInfoW* info) SMTG_OVERRIDE;
     Steinberg::tresult PLUGIN_API setHostContext(Steinberg::FUnknown* context) SMTG_OVERRIDE;
 
     // FUnknown

@@ -47,8 +47,8 @@ tresult PLUGIN_API CVst3Controller::initialize(FUnknown* context)
 tresult PLUGIN_API CVst3Controller::getMidiControllerAssignment(int32, int16 channel,
                                                                 CtrlNumber number, ParamID& id)
 {
-    id = controllerParameterId(static_cast<uint32_t>(channel) & 0x0F,
-                               static_cast<uint32_t>(number));
+    id =
+        controllerParameterId(static_cast<uint32_t>(channel) & 0x0F, static_cast<uint32_t>(number));
     return kResultTrue;
 }
 

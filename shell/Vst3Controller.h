@@ -6,7 +6,8 @@
 
 namespace bf {
 
-class CVst3Controller : public Steinberg::Vst::EditControllerEx1, public Steinberg::Vst::IMidiMapping
+class CVst3Controller : public Steinberg::Vst::EditControllerEx1,
+                        public Steinberg::Vst::IMidiMapping
 {
 public:
     CVst3Controller() = default;
@@ -17,8 +18,7 @@ public:
     // IMidiMapping
     Steinberg::tresult PLUGIN_API getMidiControllerAssignment(
         Steinberg::int32 busIndex, Steinberg::int16 channel,
-        Steinberg::Vst::CtrlNumber midiControllerNumber,
-        Steinberg::Vst::ParamID& id) SMTG_OVERRIDE;
+        Steinberg::Vst::CtrlNumber midiControllerNumber, Steinberg::Vst::ParamID& id) SMTG_OVERRIDE;
 
     bool hostIsAuWrapper() const { return m_hostIsAuWrapper; }
 

@@ -28,8 +28,8 @@ constexpr int32_t kValuesBytes = kNumParameters * 4;
 constexpr int32_t kMaxPitchNames = 17;
 
 // Host time-info bits the core understands.
-constexpr int32_t kTimeFlagMask = 0x2 | 0x4 | 0x8 | 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 |
-                                  0x2000 | 0x8000;
+constexpr int32_t kTimeFlagMask =
+    0x2 | 0x4 | 0x8 | 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x8000;
 
 uint32_t nowMs()
 {
@@ -135,7 +135,9 @@ tresult PLUGIN_API CVst3Plugin::setActive(TBool state)
 {
     m_active = state != 0;
     serviceMessageThread();
-    msg::OutgoingMessage(*this, msg::kProcessorActive).setInt(msg::kAttrState, state ? 1 : 0).send();
+    msg::OutgoingMessage(*this, msg::kProcessorActive)
+        .setInt(msg::kAttrState, state ? 1 : 0)
+        .send();
     return AudioEffect::setActive(state);
 }
 
@@ -239,9 +241,9 @@ void CVst3Plugin::readParameterChanges(IParameterChanges* changes)
         const uint32 channel = (c / kControllersPerChannel) % 16;
         if (number >= 128)
             continue;
-        const uint8_t bytes[3] = {static_cast<uint8_t>(0xB0 | channel),
-                                  static_cast<uint8_t>(number),
-                                  static_cast<uint8_t>(std::clamp(static_cast<int>(value * 127.0), 0, 127))};
+        const uint8_t bytes[3] = {
+            static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(number),
+            static_cast<uint8_t>(std::clamp(static_cast<int>(value * 127.0), 0, 127))};
         midiShortMessage(bytes, offset);
     }
 }
@@ -256,33 +258,33 @@ void CVst3Plugin::readEvents(IEventList* events)
         if (events->getEvent(i, e) != kResultOk)
             continue;
         switch (e.type) {
-        case Event::kNoteOnEvent: {
-            if (e.noteOn.velocity == 0.0f)
+            case Event::kNoteOnEvent: {
+                if (e.noteOn.velocity == 0.0f)
+                    break;
+                NoteEvent note;
+                note.sampleOffset = e.sampleOffset;
+                note.channel = e.noteOn.channel;
+                note.note = e.noteOn.pitch;
+                note.velocity = e.noteOn.velocity;
+                note.velocityMidi = static_cast<int32_t>(e.noteOn.velocity * 127.1f);
+                hostNoteOn(note);
                 break;
-            NoteEvent note;
-            note.sampleOffset = e.sampleOffset;
-            note.channel = e.noteOn.channel;
-            note.note = e.noteOn.pitch;
-            note.velocity = e.noteOn.velocity;
-            note.velocityMidi = static_cast<int32_t>(e.noteOn.velocity * 127.1f);
-            hostNoteOn(note);
-            break;
-        }
-        case Event::kDataEvent:
-            if (e.data.size >= 3 && e.data.bytes)
-                midiShortMessage(e.data.bytes, e.sampleOffset);
-            break;
-        case Event::kPolyPressureEvent: {
-            const uint8_t bytes[3] = {
-                static_cast<uint8_t>(0xA0 | (e.polyPressure.channel & 0x0F)),
-                static_cast<uint8_t>(e.polyPressure.pitch & 0x7F),
-                static_cast<uint8_t>(
-                    std::clamp(static_cast<int>(e.polyPressure.pressure * 127.0f), 0, 127))};
-            midiShortMessage(bytes, e.sampleOffset);
-            break;
-        }
-        default:
-            break;
+            }
+            case Event::kDataEvent:
+                if (e.data.size >= 3 && e.data.bytes)
+                    midiShortMessage(e.data.bytes, e.sampleOffset);
+                break;
+            case Event::kPolyPressureEvent: {
+                const uint8_t bytes[3] = {
+                    static_cast<uint8_t>(0xA0 | (e.polyPressure.channel & 0x0F)),
+                    static_cast<uint8_t>(e.polyPressure.pitch & 0x7F),
+                    static_cast<uint8_t>(
+                        std::clamp(static_cast<int>(e.polyPressure.pressure * 127.0f), 0, 127))};
+                midiShortMessage(bytes, e.sampleOffset);
+                break;
+            }
+            default:
+                break;
         }
     }
 }
@@ -315,20 +317,20 @@ void CVst3Plugin::applyRequests()
 {
     m_requests.drain([this](const QueuedMessage& m) {
         switch (m.kind) {
-        case kRequestSetParam:
-            setParameter(m.index, m.value);
-            break;
-        case kRequestCommand:
-            handleCommand(m.index, m.value);
-            break;
-        case kRequestData:
-            handleData(m.index, m.bytes, static_cast<int32_t>(m.size));
-            break;
-        case kRequestPitchNames:
-            queuePitchNames();
-            break;
-        default:
-            break;
+            case kRequestSetParam:
+                setParameter(m.index, m.value);
+                break;
+            case kRequestCommand:
+                handleCommand(m.index, m.value);
+                break;
+            case kRequestData:
+                handleData(m.index, m.bytes, static_cast<int32_t>(m.size));
+                break;
+            case kRequestPitchNames:
+                queuePitchNames();
+                break;
+            default:
+                break;
         }
     });
 }
@@ -459,39 +461,39 @@ void CVst3Plugin::sendNotices()
     m_sendingNotices = true;
     m_notices.drain([this](const QueuedMessage& m) {
         switch (m.kind) {
-        case kNoticeToEditor:
-            msg::OutgoingMessage(*this, msg::kIdMessage2Editor)
-                .setFloat(msg::kAttrM2eFloat, m.value)
-                .setInt(msg::kAttrM2eInt, m.index)
-                .send();
-            break;
-        case kNoticeParam:
-            msg::OutgoingMessage(*this, msg::kParam2Editor)
-                .setFloat(msg::kAttrValue, m.value)
-                .setInt(msg::kAttrIndex, m.index)
-                .send();
-            break;
-        case kNoticeData:
-            msg::OutgoingMessage(*this, msg::kSendDte)
-                .setBinary(msg::kAttrBin, m.bytes, m.size)
-                .setInt(msg::kAttrIndex, m.index)
-                .send();
-            break;
-        case kNoticeValues:
-            msg::OutgoingMessage(*this, msg::kDataUpdate)
-                .setBinary(msg::kDataUpdate, m.bytes, m.size)
-                .send();
-            break;
-        case kNoticePitchNames: {
-            msg::OutgoingMessage out(*this, msg::kPitchNameDefs);
-            out.setInt(msg::kAttrCount, m.index);
-            if (m.index > 0)
-                out.setBinary(msg::kAttrDefinitions, m.bytes, m.size);
-            out.send();
-            break;
-        }
-        default:
-            break;
+            case kNoticeToEditor:
+                msg::OutgoingMessage(*this, msg::kIdMessage2Editor)
+                    .setFloat(msg::kAttrM2eFloat, m.value)
+                    .setInt(msg::kAttrM2eInt, m.index)
+                    .send();
+                break;
+            case kNoticeParam:
+                msg::OutgoingMessage(*this, msg::kParam2Editor)
+                    .setFloat(msg::kAttrValue, m.value)
+                    .setInt(msg::kAttrIndex, m.index)
+                    .send();
+                break;
+            case kNoticeData:
+                msg::OutgoingMessage(*this, msg::kSendDte)
+                    .setBinary(msg::kAttrBin, m.bytes, m.size)
+                    .setInt(msg::kAttrIndex, m.index)
+                    .send();
+                break;
+            case kNoticeValues:
+                msg::OutgoingMessage(*this, msg::kDataUpdate)
+                    .setBinary(msg::kDataUpdate, m.bytes, m.size)
+                    .send();
+                break;
+            case kNoticePitchNames: {
+                msg::OutgoingMessage out(*this, msg::kPitchNameDefs);
+                out.setInt(msg::kAttrCount, m.index);
+                if (m.index > 0)
+                    out.setBinary(msg::kAttrDefinitions, m.bytes, m.size);
+                out.send();
+                break;
+            }
+            default:
+                break;
         }
     });
     m_sendingNotices = false;

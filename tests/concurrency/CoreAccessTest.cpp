@@ -1,9 +1,8 @@
 #include "engine/MessageQueue.h"
 #include "shell/CoreAccess.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace bf {

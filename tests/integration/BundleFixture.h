@@ -5,7 +5,6 @@
 #include "host/PluginInstance.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

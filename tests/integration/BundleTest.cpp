@@ -2,16 +2,14 @@
 // rendering into the outputs offered, the controller's parameter list and the messages
 // that answer requests.
 #include "host/Message.h"
-#include "tests/integration/BundleFixture.h"
-
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/vstspeaker.h"
-
-#include <dlfcn.h>
+#include "tests/integration/BundleFixture.h"
 
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -116,8 +114,8 @@ TEST(Bundle, DeclaresEightStereoOutputsAndTheEventBuses)
         const char* name;
         int32 channels;
     };
-    for (const EventBusCase& e : {EventBusCase{kInput, "Midi In", 16},
-                                  EventBusCase{kOutput, "BFORG MidiOut", 1}}) {
+    for (const EventBusCase& e :
+         {EventBusCase{kInput, "Midi In", 16}, EventBusCase{kOutput, "BFORG MidiOut", 1}}) {
         ASSERT_EQ(component->getBusCount(kEvent, e.dir), 1);
         BusInfo info{};
         ASSERT_EQ(component->getBusInfo(kEvent, e.dir, 0, info), kResultOk);

@@ -5,9 +5,8 @@
 #include "host/ProcessBlock.h"
 #include "shell/Vst3Plugin.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace Steinberg;
@@ -57,8 +56,8 @@ protected:
         ProcessSetup setup{kRealtime, kSample32, 128, 44100.0};
         ASSERT_EQ(plugin->setupProcessing(setup), kResultOk);
         ASSERT_EQ(plugin->setActive(true), kResultOk);
-        block = std::make_unique<host::ProcessBlock>(
-            static_cast<IAudioProcessor*>(plugin), host::ProcessConfig{.maxBlock = 128});
+        block = std::make_unique<host::ProcessBlock>(static_cast<IAudioProcessor*>(plugin),
+                                                     host::ProcessConfig{.maxBlock = 128});
         block->outputs().offer(8);
     }
     void TearDown() override
@@ -121,7 +120,7 @@ TEST_F(InProcess, ControllerParametersBecomeControllerMessages)
 {
     const ParamID ch9cc4 = 215 + 130 * 9 + 4;
     block->inputChanges().addChange(ch9cc4, 3, 0.25);
-    block->inputChanges().addChange(ch9cc4, 17, 1.0);   // only the last point counts
+    block->inputChanges().addChange(ch9cc4, 17, 1.0);    // only the last point counts
     block->inputChanges().addChange(215 + 128, 0, 1.0);  // number 128: ignored
     block->inputChanges().addChange(215 + 129, 0, 1.0);  // number 129: ignored
     block->inputChanges().addChange(215 + 7, 9, 0.5);    // channel 0, controller 7

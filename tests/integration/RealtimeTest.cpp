@@ -1,9 +1,8 @@
 // A process call after set-up allocates nothing, whatever the block carries.
-#include "tests/integration/BundleFixture.h"
-#include "tests/support/AllocationHook.h"
-
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "tests/integration/BundleFixture.h"
+#include "tests/support/AllocationHook.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;

@@ -61,8 +61,7 @@ __attribute__((visibility("default"))) void* aligned_alloc(size_t alignment, siz
     return __libc_memalign(alignment, size);
 }
 
-__attribute__((visibility("default"))) int posix_memalign(void** out, size_t alignment,
-                                                          size_t size)
+__attribute__((visibility("default"))) int posix_memalign(void** out, size_t alignment, size_t size)
 {
     note();
     void* p = __libc_memalign(alignment, size);
