@@ -145,3 +145,20 @@ function(bf_embed_resources target)
     add_dependencies(${target} ${arg_DEPENDS})
   endif()
 endfunction()
+
+# Adds entries to the plug-in module's resources from any folder:
+#   bf_add_module_resources([DEPENDS <target>...] ENTRIES <name>|<type>|<path> ...)
+# Relative paths are taken from the calling folder. The top-level CMakeLists embeds everything
+# collected this way into Boomforge64 once all folders have been read.
+function(bf_add_module_resources)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "DEPENDS;ENTRIES")
+  foreach(entry IN LISTS arg_ENTRIES)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 2 path)
+    cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(GET parts 0 name)
+    list(GET parts 1 type)
+    set_property(GLOBAL APPEND PROPERTY BF_MODULE_RESOURCE_ENTRIES "${name}|${type}|${path}")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY BF_MODULE_RESOURCE_DEPENDS ${arg_DEPENDS})
+endfunction()

@@ -37,9 +37,3 @@ set_target_properties(vst3sdk PROPERTIES POSITION_INDEPENDENT_CODE ON
                                          CXX_VISIBILITY_PRESET hidden
                                          VISIBILITY_INLINES_HIDDEN ON)
 target_compile_options(vst3sdk PRIVATE -w)
-
-# The host-side helper classes (HostApplication, HostMessage, attribute list).
-add_library(vst3sdk_hosting STATIC ${_sdk}/public.sdk/source/vst/hosting/hostclasses.cpp)
-target_link_libraries(vst3sdk_hosting PUBLIC vst3sdk)
-set_target_properties(vst3sdk_hosting PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_compile_options(vst3sdk_hosting PRIVATE -w)
