@@ -102,6 +102,11 @@ public:
         return m_head.load(std::memory_order_acquire) == m_tail.load(std::memory_order_acquire);
     }
     uint64_t droppedCount() const { return m_dropped.load(std::memory_order_relaxed); }
+    // Whether a record of this payload size can ever be pushed (on an empty queue).
+    bool fits(uint32_t size) const
+    {
+        return size <= m_maxPayload && recordSize(size) <= m_capacity;
+    }
     uint32_t maxPayload() const { return m_maxPayload; }
 
 private:

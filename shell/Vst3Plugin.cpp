@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -413,20 +414,18 @@ tresult PLUGIN_API CVst3Plugin::notify(IMessage* message)
                 bytes = nullptr, size = 0;
             if (size > m_requests.maxPayload())
                 size = 0, bytes = nullptr;
-            m_requests.push(kRequestData, static_cast<int32_t>(index), 0.0f, bytes, size);
+            queueRequest(kRequestData, static_cast<int32_t>(index), 0.0f, bytes, size);
         }
     } else if (msg::isMessage(message, msg::kSetParam)) {
         if (attrs && attrs->getInt(msg::kAttrIndex, index) == kResultOk &&
             attrs->getFloat(msg::kAttrValue, value) == kResultOk)
-            m_requests.push(kRequestSetParam, static_cast<int32_t>(index),
-                            static_cast<float>(value));
+            queueRequest(kRequestSetParam, static_cast<int32_t>(index), static_cast<float>(value));
     } else if (msg::isMessage(message, msg::kSetMessage)) {
         if (attrs && attrs->getInt(msg::kAttrIndex, index) == kResultOk &&
             attrs->getFloat(msg::kAttrValue, value) == kResultOk)
-            m_requests.push(kRequestCommand, static_cast<int32_t>(index),
-                            static_cast<float>(value));
+            queueRequest(kRequestCommand, static_cast<int32_t>(index), static_cast<float>(value));
     } else if (msg::isMessage(message, msg::kReqPitchNames)) {
-        m_requests.push(kRequestPitchNames, 0, 0.0f);
+        queueRequest(kRequestPitchNames, 0, 0.0f);
         serviceMessageThread();
         return kResultOk;
     } else if (msg::isMessage(message, msg::kIdle)) {
@@ -435,6 +434,25 @@ tresult PLUGIN_API CVst3Plugin::notify(IMessage* message)
     }
     serviceMessageThread();
     return AudioEffect::notify(message);
+}
+
+void CVst3Plugin::queueRequest(uint16_t kind, int32_t index, float value, const void* bytes,
+                               uint32_t size)
+{
+    // A full queue means the audio thread has fallen behind: wait for it here, on the message
+    // thread, rather than lose the request. Should the host stop calling process meanwhile,
+    // apply the queue ourselves.
+    if (!m_requests.fits(size))
+        return;
+    while (!m_requests.push(kind, index, value, bytes, size)) {
+        if (!hostIsProcessing()) {
+            CoreAccess::MessageScope scope(m_access);
+            if (scope.owns())
+                applyRequests();
+        } else {
+            std::this_thread::yield();
+        }
+    }
 }
 
 bool CVst3Plugin::hostIsProcessing() const

@@ -103,6 +103,8 @@ private:
     void readEvents(Steinberg::Vst::IEventList* events);
     void writeMidiOut(Steinberg::Vst::IEventList* events);
     // MT
+    void queueRequest(uint16_t kind, int32_t index, float value, const void* bytes = nullptr,
+                      uint32_t size = 0);
     void serviceMessageThread();
     void sendNotices();
     bool hostIsProcessing() const;
