@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/GrooveSlotStore.h"
+#include "engine/LinkedFaders.h"
 #include "engine/MessageHost.h"
 #include "engine/MidiSettings.h"
 #include "engine/NoteEvent.h"
@@ -124,6 +125,8 @@ public:
     bool takeValuesUpdateDue();
     // The 167 current values, in id order.
     const float* currentValues() const { return values_; }
+    // The 167 values as converted for the synth (gains, output pairs, integers), in id order.
+    const float* convertedValues() const { return converted_; }
     // Kit pieces of the loaded kit (0 while there is none). kitPiece gives the name and MIDI
     // note of piece `index` (0-based), or false when there is no such piece.
     int32_t kitPieceCount() const;
@@ -138,6 +141,16 @@ public:
     const int8_t* noteMap() const { return noteMap_; }
     int32_t kitLoadCount() const { return kitLoadCount_; }
     const MidiSettings& midiSettings() const { return midi_; }
+
+    // ---- State chunk: version, size, then the 167 program values (little-endian) ----
+
+    static constexpr int32_t kChunkSize = 8 + 4 * kNumParameters;  // 676 bytes
+    // Writes the chunk of the current program's values into out (kChunkSize bytes).
+    void getChunk(uint8_t* out) const;
+    // Takes a stored chunk of any size: the values it holds replace the program's, a version 1
+    // chunk has its note mapping moved up two octaves, then the program is applied and the
+    // editor told (213). Shorter chunks leave the missing values as they were.
+    void setChunk(const uint8_t* bytes, int32_t size);
 
 protected:
     // The program's values (167), for loading a stored chunk: write them, then setProgram(0).
@@ -165,6 +178,8 @@ private:
     };
 
     void updateMidiSetting(int32_t id, float oldValue, float value);
+    // Link switches and linked volume faders; returns the value the moved fader keeps.
+    float applyLinkedFaders(int32_t id, float value);
     void rebuildNoteMap();
     void useKitMappingIfNearlyEmpty();
     void clearNoteMapping();
@@ -177,6 +192,9 @@ private:
     int32_t currentProgram_ = 0;
     bool loadingProgram_ = false;
     float values_[kNumParameters] = {};
+    float converted_[kNumParameters] = {};
+    LinkedFaders faders_;
+    bool linkGuard_ = false;  // set while a linked move moves the group's other faders
 
     MidiSettings midi_;
     // Kit-default mapping: the kit's own notes in the order of ids 89..139, as note values.
