@@ -1,8 +1,8 @@
 #include "engine/Plug.h"
 
+#include "engine/Mixer.h"
 #include "engine/ValueEncoding.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace bf {
@@ -33,6 +33,7 @@ CPlug::CPlug()
         const float value = kParameterTable[id].defaultValue;
         program_.values[id] = value;
         values_[id] = value;
+        converted_[id] = convertParameterValue(id, value);
         midi_.apply(id, value);
     }
     copyText(program_.name, kProductName, kProgramNameLength);
@@ -50,10 +51,9 @@ void CPlug::setParameter(int32_t id, float value)
     // The learn switch is the only setting 143 feeds; it takes effect before anything else.
     if (id == kParamMidiLearn)
         midi_.learnSwitch = switchOn(value);
-    // Linked faders (volumes 0-12 and link switches 71-75, outside program loading) join here
-    // with the mixer.
 
     if (!loadingProgram_) {
+        value = applyLinkedFaders(id, value);
         if (id == kParamPedalOpenLimit) {
             const float limit = values_[kParamPedalClosedValue] - kControllerStep;
             if (value > limit)
@@ -70,9 +70,31 @@ void CPlug::setParameter(int32_t id, float value)
     program_.values[id] = value;
     values_[id] = value;
 
-    // The value's conversion and its hand-over to the synth join here with the synth.
+    converted_[id] = convertParameterValue(id, value);
+    // The converted value's hand-over to the synth joins here with the synth.
     updateMidiSetting(id, oldValue, value);
     // Mapping changes while learning rebuild the note map; that joins with MIDI learning.
+}
+
+float CPlug::applyLinkedFaders(int32_t id, float value)
+{
+    if (id >= kParamLink1 && id <= kParamLinkLast) {
+        linkGuard_ = false;
+        faders_.setLink(id, switchOn(value), &values_[kParamVolume1]);
+        return value;
+    }
+    if (id < kParamVolume1 || id >= kParamVolume1 + kNumMixerChannels || linkGuard_)
+        return value;
+    const LinkedFaders::Move move = faders_.move(id - kParamVolume1, value);
+    // The partners' own moves must not start further linked moves.
+    linkGuard_ = true;
+    for (int32_t i = 0; i < move.partnerCount; ++i) {
+        const int32_t partner = kParamVolume1 + move.partners[i].channel;
+        setParameter(partner, move.partners[i].value);
+        sendParamToEditor(partner, move.partners[i].value);
+    }
+    linkGuard_ = false;
+    return move.value;
 }
 
 // Keeps the derived MIDI settings in step, including the pair rule of the hi-hat pedal: turning
@@ -186,8 +208,7 @@ void CPlug::getParameterDisplayText(int32_t id, char* text)
         text[0] = '\0';
         return;
     }
-    // A plain number until the mixer supplies dB, pan and switch texts.
-    std::snprintf(text, kMaxTextLength, "%.2f", static_cast<double>(values_[id]));
+    formatParameterDisplay(id, values_[id], text, kMaxTextLength);
 }
 
 void CPlug::getParameterNameText(int32_t id, char* text)

@@ -147,6 +147,8 @@ public:
     static constexpr int32_t kChunkSize = 8 + 4 * kNumParameters;  // 676 bytes
     // Writes the chunk of the current program's values into out (kChunkSize bytes).
     void getChunk(uint8_t* out) const;
+    // The same layout for any 167 values.
+    static void writeChunk(const float* values, uint8_t* out);
     // Takes a stored chunk of any size: the values it holds replace the program's, a version 1
     // chunk has its note mapping moved up two octaves, then the program is applied and the
     // editor told (213). Shorter chunks leave the missing values as they were.

@@ -37,7 +37,7 @@ TEST(PlugTexts, ParameterNamesLabelsAndDisplays)
 
     plug.setParameter(kParamGrooveVelocity, 0.25f);
     EXPECT_EQ(text(&CPlug::getParameterDisplay, plug, kParamGrooveVelocity), "0.25");
-    EXPECT_EQ(text(&CPlug::getParameterDisplay, plug, 0), "0.77");
+    EXPECT_EQ(text(&CPlug::getParameterDisplay, plug, 0), "1.3dB");
     EXPECT_EQ(text(&CPlug::getParameterDisplay, plug, 500), "");
     EXPECT_EQ(text(&CPlug::getParameterDisplay, plug, -1), "");
 }
