@@ -26,15 +26,20 @@ uint32_t getLE32(const uint8_t* p)
 
 }  // namespace
 
-void CPlug::getChunk(uint8_t* out) const
+void CPlug::writeChunk(const float* values, uint8_t* out)
 {
     putLE32(out, kChunkVersion);
     putLE32(out + 4, kChunkSize);
     for (int32_t i = 0; i < kNumParameters; ++i) {
         uint32_t bits;
-        std::memcpy(&bits, &program_.values[i], 4);
+        std::memcpy(&bits, &values[i], 4);
         putLE32(out + kHeaderSize + 4 * i, bits);
     }
+}
+
+void CPlug::getChunk(uint8_t* out) const
+{
+    writeChunk(program_.values, out);
 }
 
 void CPlug::setChunk(const uint8_t* bytes, int32_t size)

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "platform/Clock.h"
+#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -52,6 +53,8 @@ CVst3Plugin::CVst3Plugin()
       m_notices(kNoticeQueueBytes, kMaxNoticePayload)
 {
     setControllerClass(kControllerUID);
+    std::copy_n(currentValues(), kNumParameters, m_published.begin());
+    m_snapshot.publish(m_published.data());
 }
 
 CVst3Plugin::~CVst3Plugin() = default;
@@ -74,8 +77,10 @@ tresult PLUGIN_API CVst3Plugin::initialize(FUnknown* context)
 
     {
         CoreAccess::MessageScope scope(m_access);
-        if (scope.owns())
+        if (scope.owns()) {
             setSampleRate(processSetup.sampleRate);
+            publishValues();
+        }
     }
 
     for (int32 i = 1; i <= kOutputBuses; ++i) {
@@ -120,6 +125,7 @@ tresult PLUGIN_API CVst3Plugin::setupProcessing(ProcessSetup& setup)
             if (takeValuesUpdateDue())
                 sendValuesUpdate();
             queuePitchNames();
+            publishValues();
         }
     }
     sendNotices();
@@ -191,6 +197,7 @@ tresult PLUGIN_API CVst3Plugin::process(ProcessData& data)
         writeMidiOut(data.outputEvents);
     }
 
+    publishValues();
     m_access.leaveAudio();
     return kResultOk;
 }
@@ -330,10 +337,23 @@ void CVst3Plugin::applyRequests()
             case kRequestPitchNames:
                 queuePitchNames();
                 break;
+            case kRequestChunk:
+                setChunk(m.bytes, static_cast<int32_t>(m.size));
+                break;
             default:
                 break;
         }
+        ++m_requestsApplied;
     });
+}
+
+void CVst3Plugin::publishValues()
+{
+    if (std::memcmp(m_published.data(), currentValues(), sizeof(float) * kNumParameters) != 0) {
+        std::copy_n(currentValues(), kNumParameters, m_published.begin());
+        m_snapshot.publish(m_published.data());
+    }
+    m_requestsPublished.store(m_requestsApplied, std::memory_order_release);
 }
 
 void CVst3Plugin::queuePitchNames()
@@ -447,12 +467,15 @@ void CVst3Plugin::queueRequest(uint16_t kind, int32_t index, float value, const 
     while (!m_requests.push(kind, index, value, bytes, size)) {
         if (!hostIsProcessing()) {
             CoreAccess::MessageScope scope(m_access);
-            if (scope.owns())
+            if (scope.owns()) {
                 applyRequests();
+                publishValues();
+            }
         } else {
             std::this_thread::yield();
         }
     }
+    ++m_requestsQueued;
 }
 
 bool CVst3Plugin::hostIsProcessing() const
@@ -466,10 +489,68 @@ void CVst3Plugin::serviceMessageThread()
 {
     if (!hostIsProcessing() && !m_requests.empty()) {
         CoreAccess::MessageScope scope(m_access);
-        if (scope.owns())
+        if (scope.owns()) {
             applyRequests();
+            publishValues();
+        }
     }
     sendNotices();
+}
+
+void CVst3Plugin::waitForRequests()
+{
+    while (m_requestsPublished.load(std::memory_order_acquire) < m_requestsQueued) {
+        if (!hostIsProcessing()) {
+            CoreAccess::MessageScope scope(m_access);
+            if (scope.owns()) {
+                applyRequests();
+                publishValues();
+            }
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
+tresult PLUGIN_API CVst3Plugin::setState(IBStream* state)
+{
+    if (!state)
+        return kInvalidArgument;
+    // Only the first chunk-size bytes carry values; a longer stream is not read further.
+    std::array<uint8_t, kChunkSize> chunk{};
+    int64 start = 0;
+    int64 end = 0;
+    int32 size = 0;
+    if (state->tell(&start) == kResultOk &&
+        state->seek(0, IBStream::kIBSeekEnd, &end) == kResultOk &&
+        state->seek(start, IBStream::kIBSeekSet, nullptr) == kResultOk) {
+        const int64 wanted = std::clamp<int64>(end, 0, kChunkSize);
+        state->read(chunk.data(), static_cast<int32>(wanted), &size);
+        size = std::clamp<int32>(size, 0, static_cast<int32>(wanted));
+    }
+    queueRequest(kRequestChunk, 0, 0.0f, chunk.data(), static_cast<uint32_t>(size));
+    serviceMessageThread();
+
+    char name[kMaxTextLength] = {};
+    getProgramName(name);
+    msg::OutgoingMessage(*this, msg::kIdProgName)
+        .setBinary(msg::kIdProgName, name, static_cast<uint32_t>(std::strlen(name) + 1))
+        .send();
+    return kResultOk;
+}
+
+tresult PLUGIN_API CVst3Plugin::getState(IBStream* state)
+{
+    if (!state)
+        return kInvalidArgument;
+    waitForRequests();
+    std::array<float, kNumParameters> values{};
+    m_snapshot.read(values.data());
+    std::array<uint8_t, kChunkSize> chunk{};
+    writeChunk(values.data(), chunk.data());
+    int32 written = 0;
+    state->write(chunk.data(), kChunkSize, &written);
+    return written == kChunkSize ? kResultOk : kResultFalse;
 }
 
 void CVst3Plugin::sendNotices()

@@ -13,6 +13,7 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "shell/AudioEffect.h"
 #include "shell/CoreAccess.h"
+#include "shell/ValueSnapshot.h"
 
 #include <array>
 #include <atomic>
@@ -49,6 +50,8 @@ public:
 
     // IComponent
     Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) SMTG_OVERRIDE;
 
     // IConnectionPoint
     Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) SMTG_OVERRIDE;
@@ -85,6 +88,7 @@ private:
         kRequestCommand,
         kRequestData,
         kRequestPitchNames,
+        kRequestChunk,
     };
     enum NoticeKind : uint16_t
     {
@@ -102,10 +106,13 @@ private:
     void readParameterChanges(Steinberg::Vst::IParameterChanges* changes);
     void readEvents(Steinberg::Vst::IEventList* events);
     void writeMidiOut(Steinberg::Vst::IEventList* events);
+    void publishValues();
     // MT
     void queueRequest(uint16_t kind, int32_t index, float value, const void* bytes = nullptr,
                       uint32_t size = 0);
     void serviceMessageThread();
+    // Waits until every request queued so far has been applied and its values published.
+    void waitForRequests();
     void sendNotices();
     bool hostIsProcessing() const;
 
@@ -119,6 +126,11 @@ private:
     bool m_hostIsAuWrapper = false;
     bool m_active = false;          // MT
     bool m_sendingNotices = false;  // MT: guards against re-entry through the peer
+    ValueSnapshot m_snapshot;
+    std::array<float, kNumParameters> m_published{};  // owner of the core
+    uint64_t m_requestsApplied = 0;                   // owner of the core
+    uint64_t m_requestsQueued = 0;                    // MT
+    std::atomic<uint64_t> m_requestsPublished{0};
     std::atomic<uint32_t> m_lastProcessMs{0};
     std::atomic<bool> m_processedOnce{false};
 };
