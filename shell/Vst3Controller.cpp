@@ -1,17 +1,52 @@
 #include "shell/Vst3Controller.h"
 
-#include "engine/ParameterTable.h"
+#include "engine/Mixer.h"
+#include "engine/Plug.h"
+#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstunits.h"
+#include "shell/Messages.h"
 #include "shell/ParameterIds.h"
 #include "shell/PluginIds.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace bf {
+namespace {
+
+constexpr int32_t kMaxPitchNames = 17;
+constexpr int32_t kFirstMap1Id = 89;
+constexpr int32_t kLastMap1Id = 105;
+// "dataupdate" blocks of this size or more are not value lists.
+constexpr uint32_t kMaxDataUpdateBytes = 672;
+
+int32_t getLE32(const uint8_t* p)
+{
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
+}
+
+float getLEFloat(const uint8_t* p)
+{
+    const auto bits = static_cast<uint32_t>(getLE32(p));
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+void toString128(const char* ascii, String128 out)
+{
+    UString(out, 128).fromAscii(ascii);
+}
+
+}  // namespace
 
 tresult PLUGIN_API CVst3Controller::initialize(FUnknown* context)
 {
@@ -33,9 +68,12 @@ tresult PLUGIN_API CVst3Controller::initialize(FUnknown* context)
     String128 title{};
     for (int32_t id = 0; id < kNumParameters; ++id) {
         const ParameterDef& def = kParameterTable[id];
-        UString(title, 128).fromAscii(def.name);
+        toString128(def.name, title);
         parameters.addParameter(title, nullptr, 0, def.defaultValue, ParameterInfo::kCanAutomate,
                                 static_cast<ParamID>(id), 0, nullptr);
+        m_rawValues[size_t(id)] = def.defaultValue;
+        m_programValues[size_t(id)] = def.defaultValue;
+        m_convertedValues[size_t(id)] = convertParameterValue(id, def.defaultValue);
     }
     const int32 placeholderFlags = m_hostIsAuWrapper ? ParameterInfo::kIsReadOnly : 0;
     for (uint32_t id = kNumParameters; id < total; ++id)
@@ -44,12 +82,379 @@ tresult PLUGIN_API CVst3Controller::initialize(FUnknown* context)
     return result;
 }
 
+tresult PLUGIN_API CVst3Controller::terminate()
+{
+    m_pitchNames.clear();
+    return EditControllerEx1::terminate();
+}
+
+// ---------------------------------------------------------------------------------------
+// State
+
+tresult PLUGIN_API CVst3Controller::setComponentState(IBStream* state)
+{
+    if (state) {
+        // Only the first chunk-size bytes carry values; a longer stream is not read further.
+        std::array<uint8_t, CPlug::kChunkSize> chunk{};
+        int64 end = 0;
+        int32 size = 0;
+        if (state->seek(0, IBStream::kIBSeekEnd, &end) == kResultOk &&
+            state->seek(0, IBStream::kIBSeekSet, nullptr) == kResultOk) {
+            const int64 wanted = std::clamp<int64>(end, 0, CPlug::kChunkSize);
+            state->read(chunk.data(), static_cast<int32>(wanted), &size);
+            size = std::clamp<int32>(size, 0, static_cast<int32>(wanted));
+        }
+        const int32_t version = size >= 4 ? getLE32(chunk.data()) : 0;
+        for (int32_t i = 0; i < kNumParameters && 8 + 4 * (i + 1) <= size; ++i) {
+            float value = getLEFloat(chunk.data() + 8 + 4 * i);
+            // Version 1 stored the note mapping two octaves lower.
+            if (version == 1 && i >= 89 && i <= 139 && value > 0.0f)
+                value = static_cast<float>(24 + static_cast<int32_t>(value * 128.0f)) / 128.0f;
+            m_programValues[size_t(i)] = value;
+        }
+        m_echo = false;
+        for (int32_t i = 0; i < kNumParameters; ++i)
+            setParamNormalized(static_cast<ParamID>(i), m_programValues[size_t(i)]);
+        m_echo = true;
+    }
+    programListChanged();
+    sendSimpleMessage(msg::kReqPitchNames);
+    return kResultOk;
+}
+
+tresult PLUGIN_API CVst3Controller::setState(IBStream*)
+{
+    return kResultOk;
+}
+
+tresult PLUGIN_API CVst3Controller::getState(IBStream*)
+{
+    return kResultOk;
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameters
+
+tresult PLUGIN_API CVst3Controller::getParamStringByValue(ParamID id, ParamValue value,
+                                                          String128 string)
+{
+    char text[128] = {};
+    formatParameterDisplay(static_cast<int32_t>(id), static_cast<float>(value), text, sizeof text);
+    // Byte by byte, as the texts are plain 8-bit.
+    int32_t i = 0;
+    for (; i < 127 && text[i]; ++i)
+        string[i] = static_cast<TChar>(static_cast<unsigned char>(text[i]));
+    string[i] = 0;
+    return kResultOk;
+}
+
+tresult PLUGIN_API CVst3Controller::setParamNormalized(ParamID id, ParamValue value)
+{
+    for (IEditorListener* editor : m_editors)
+        editor->parameterChanged(static_cast<int32_t>(id), static_cast<float>(value));
+    return setParamNormalizedInternal(id, value);
+}
+
+tresult CVst3Controller::setParamNormalizedInternal(ParamID id, ParamValue value)
+{
+    if (id >= static_cast<ParamID>(kNumParameters))
+        return EditControllerEx1::setParamNormalized(id, value);
+
+    const auto index = static_cast<size_t>(id);
+    const auto v = static_cast<float>(value);
+    const bool map1Changed = id >= kFirstMap1Id && id <= kLastMap1Id && m_rawValues[index] != v;
+    if (m_echo && (!m_processorActive || m_hostIsAuWrapper))
+        sendParameter(static_cast<int32_t>(id), v);
+    m_rawValues[index] = v;
+    m_convertedValues[index] = convertParameterValue(static_cast<int32_t>(id), v);
+    const tresult result = EditControllerEx1::setParamNormalized(id, value);
+    for (IEditorListener* editor : m_editors)
+        editor->parameterChanged(static_cast<int32_t>(id), v);
+    if (map1Changed)
+        programListChanged();
+    return result;
+}
+
+IPlugView* PLUGIN_API CVst3Controller::createView(FIDString name)
+{
+    if (!name || std::strcmp(name, ViewType::kEditor) != 0)
+        return nullptr;
+    return nullptr;
+}
+
 tresult PLUGIN_API CVst3Controller::getMidiControllerAssignment(int32, int16 channel,
                                                                 CtrlNumber number, ParamID& id)
 {
     id =
         controllerParameterId(static_cast<uint32_t>(channel) & 0x0F, static_cast<uint32_t>(number));
     return kResultTrue;
+}
+
+// ---------------------------------------------------------------------------------------
+// Unit and program list
+
+tresult PLUGIN_API CVst3Controller::getUnitInfo(int32 unitIndex, UnitInfo& info)
+{
+    if (unitIndex != 0)
+        return kResultFalse;
+    info.id = kRootUnitId;
+    info.parentUnitId = kNoParentUnitId;
+    toString128(kProcessorName, info.name);
+    info.programListId = kProgramListId;
+    return kResultTrue;
+}
+
+tresult PLUGIN_API CVst3Controller::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
+{
+    if (listIndex != 0)
+        return kResultFalse;
+    info.id = kProgramListId;
+    toString128("MIDI Mapping", info.name);
+    info.programCount = 1;
+    return kResultTrue;
+}
+
+tresult PLUGIN_API CVst3Controller::getProgramName(ProgramListID listId, int32 programIndex,
+                                                   String128 name)
+{
+    if (listId != kProgramListId || programIndex != 0)
+        return kResultFalse;
+    toString128("Current Mapping", name);
+    return kResultTrue;
+}
+
+int32_t CVst3Controller::currentPieceNote(int32_t piece) const
+{
+    // The "Map1" parameter of the piece, decoded as a note (0 = none gives -1).
+    return static_cast<int32_t>(m_rawValues[size_t(kFirstMap1Id + piece)] * 128.0f) - 1;
+}
+
+tresult PLUGIN_API CVst3Controller::hasProgramPitchNames(ProgramListID listId, int32 programIndex)
+{
+    if (listId != kProgramListId || programIndex != 0)
+        return kResultFalse;
+    for (const PitchName& p : m_pitchNames)
+        if (currentPieceNote(p.piece) >= 0)
+            return kResultTrue;
+    return kResultFalse;
+}
+
+tresult PLUGIN_API CVst3Controller::getProgramPitchName(ProgramListID listId, int32 programIndex,
+                                                        int16 midiPitch, String128 name)
+{
+    if (listId != kProgramListId || programIndex != 0 || midiPitch < 0 || midiPitch >= 128)
+        return kResultFalse;
+    for (const PitchName& p : m_pitchNames) {
+        if (currentPieceNote(p.piece) == midiPitch) {
+            toString128(p.name, name);
+            return kResultTrue;
+        }
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API CVst3Controller::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex,
+                                                 int32, UnitID& unitId)
+{
+    if (type == kEvent && dir == kInput && busIndex == 0) {
+        unitId = kRootUnitId;
+        return kResultOk;
+    }
+    return kResultFalse;
+}
+
+void CVst3Controller::programListChanged()
+{
+    if (!componentHandler)
+        return;
+    FUnknownPtr<IUnitHandler> unitHandler(componentHandler);
+    if (unitHandler)
+        unitHandler->notifyProgramListChange(kProgramListId, 0);
+}
+
+void CVst3Controller::readPitchNames(int64_t count, const uint8_t* bytes, uint32_t size)
+{
+    m_pitchNames.clear();
+    if (count < 1 || count > kMaxPitchNames || !bytes ||
+        size < static_cast<uint64_t>(count) * msg::kPitchNameRecordSize)
+        return;
+    for (int64_t r = 0; r < count; ++r) {
+        const uint8_t* record = bytes + r * msg::kPitchNameRecordSize;
+        PitchName p{};
+        p.piece = getLE32(record);
+        p.note = getLE32(record + 4);
+        std::memcpy(p.name, record + 8, msg::kPitchNameLength);
+        p.name[msg::kPitchNameLength] = 0;
+        if (p.piece < 0 || p.piece > 16 || p.note < 0 || p.note > 127 || p.name[0] == 0)
+            continue;
+        m_pitchNames.push_back(p);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Messages from the processor
+
+tresult PLUGIN_API CVst3Controller::notify(IMessage* message)
+{
+    if (!message)
+        return kInvalidArgument;
+    IAttributeList* attrs = message->getAttributes();
+    int64 index = 0;
+    double value = 0.0;
+    const void* bytes = nullptr;
+    uint32 size = 0;
+
+    if (msg::isMessage(message, msg::kIdMessage2Editor)) {
+        if (attrs && attrs->getInt(msg::kAttrM2eInt, index) == kResultOk &&
+            attrs->getFloat(msg::kAttrM2eFloat, value) == kResultOk)
+            for (IEditorListener* editor : m_editors)
+                editor->notificationReceived(static_cast<int32_t>(index),
+                                             static_cast<float>(value));
+        return kResultOk;
+    }
+    if (msg::isMessage(message, msg::kParam2Editor)) {
+        if (attrs && attrs->getInt(msg::kAttrIndex, index) == kResultOk &&
+            attrs->getFloat(msg::kAttrValue, value) == kResultOk && index >= 0 &&
+            index < kHostParameterCount) {
+            for (IEditorListener* editor : m_editors)
+                editor->parameterChanged(static_cast<int32_t>(index), static_cast<float>(value));
+            setParamNormalizedInternal(static_cast<ParamID>(index), value);
+        }
+        return kResultOk;
+    }
+    if (msg::isMessage(message, msg::kSendDte)) {
+        if (attrs && attrs->getInt(msg::kAttrIndex, index) == kResultOk) {
+            if (attrs->getBinary(msg::kAttrBin, bytes, size) != kResultOk)
+                bytes = nullptr, size = 0;
+            for (IEditorListener* editor : m_editors)
+                editor->dataReceived(static_cast<int32_t>(index),
+                                     static_cast<const uint8_t*>(bytes),
+                                     static_cast<int32_t>(size));
+        }
+        return kResultOk;
+    }
+    if (msg::isMessage(message, msg::kProcessorActive)) {
+        if (attrs && attrs->getInt(msg::kAttrState, index) == kResultOk)
+            m_processorActive = index != 0;
+        return kResultOk;
+    }
+    if (msg::isMessage(message, msg::kDataUpdate)) {
+        if (attrs && attrs->getBinary(msg::kDataUpdate, bytes, size) == kResultOk && bytes &&
+            size < kMaxDataUpdateBytes) {
+            const auto* p = static_cast<const uint8_t*>(bytes);
+            m_echo = false;
+            for (uint32_t i = 0; i < size / 4; ++i)
+                setParamNormalized(i, getLEFloat(p + 4 * i));
+            m_echo = true;
+        }
+        return kResultOk;
+    }
+    if (msg::isMessage(message, msg::kPitchNameDefs)) {
+        int64 count = 0;
+        if (!attrs || attrs->getInt(msg::kAttrCount, count) != kResultOk)
+            count = 0;
+        if (!attrs || attrs->getBinary(msg::kAttrDefinitions, bytes, size) != kResultOk)
+            bytes = nullptr, size = 0;
+        readPitchNames(count, static_cast<const uint8_t*>(bytes), size);
+        programListChanged();
+        return kResultOk;
+    }
+    return EditControllerEx1::notify(message);
+}
+
+tresult CVst3Controller::receiveText(const char* text)
+{
+    std::fprintf(stderr, "[CVst3Controller] received: %s\n", text ? text : "");
+    return kResultOk;
+}
+
+// ---------------------------------------------------------------------------------------
+// Editors
+
+void CVst3Controller::sendData(int32_t index, const uint8_t* bytes, int32_t size)
+{
+    msg::OutgoingMessage(*this, msg::kSendDat)
+        .setBinary(msg::kAttrBin, bytes, bytes && size > 0 ? static_cast<uint32_t>(size) : 0)
+        .setInt(msg::kAttrIndex, index)
+        .send();
+}
+
+void CVst3Controller::sendCommand(int32_t index, float value)
+{
+    msg::OutgoingMessage(*this, msg::kSetMessage)
+        .setInt(msg::kAttrIndex, index)
+        .setFloat(msg::kAttrValue, value)
+        .send();
+}
+
+void CVst3Controller::sendParameter(int32_t id, float value)
+{
+    msg::OutgoingMessage(*this, msg::kSetParam)
+        .setInt(msg::kAttrIndex, id)
+        .setFloat(msg::kAttrValue, value)
+        .send();
+}
+
+void CVst3Controller::setParameterNotify(int32_t id, float value)
+{
+    if (id < 0)
+        return;
+    setParamNormalizedInternal(static_cast<ParamID>(id), value);
+    performEdit(static_cast<ParamID>(id), value);
+}
+
+float CVst3Controller::getParameter(int32_t id)
+{
+    if (id < 0)
+        return 0.0f;
+    return static_cast<float>(getParamNormalized(static_cast<ParamID>(id)));
+}
+
+void CVst3Controller::getParameterDisplay(int32_t id, char* text, size_t size)
+{
+    formatParameterDisplay(id, getParameter(id), text, size);
+}
+
+void CVst3Controller::beginEdit(int32_t id)
+{
+    EditControllerEx1::beginEdit(static_cast<ParamID>(id));
+}
+
+void CVst3Controller::endEdit(int32_t id)
+{
+    EditControllerEx1::endEdit(static_cast<ParamID>(id));
+}
+
+void CVst3Controller::sendSimpleMessage(const char* id)
+{
+    msg::OutgoingMessage(*this, id).send();
+}
+
+int32_t CVst3Controller::knobMode()
+{
+    return static_cast<int32_t>(getHostKnobMode());
+}
+
+void CVst3Controller::editorAttached(IEditorListener* editor)
+{
+    if (!editor || std::find(m_editors.begin(), m_editors.end(), editor) != m_editors.end())
+        return;
+    m_editors.push_back(editor);
+    if (m_hostIsAuWrapper)
+        editor->setAuWrapper(true);
+    if (m_editorViewSwitch)
+        editor->restoreView();
+    sendCommand(209, 0.0f);
+}
+
+void CVst3Controller::editorRemoved(IEditorListener* editor)
+{
+    m_editors.erase(std::remove(m_editors.begin(), m_editors.end(), editor), m_editors.end());
+}
+
+void CVst3Controller::editorIdle()
+{
+    sendSimpleMessage(msg::kIdle);
 }
 
 }  // namespace bf
