@@ -82,28 +82,40 @@ FUnknown* createController(void*)
 
 }  // namespace
 
-BF_EXPORT bool InitDll()
+// The exports call these rather than each other, so that a host exporting the same names
+// cannot redirect the module's own calls.
+static bool enterModule()
 {
     std::lock_guard<std::mutex> lock(gModuleMutex);
     ++gModuleCount;
     return true;
 }
 
-BF_EXPORT bool ExitDll()
+static bool leaveModule()
 {
     std::lock_guard<std::mutex> lock(gModuleMutex);
     --gModuleCount;
     return gModuleCount >= 0;
 }
 
+BF_EXPORT bool InitDll()
+{
+    return enterModule();
+}
+
+BF_EXPORT bool ExitDll()
+{
+    return leaveModule();
+}
+
 BF_EXPORT bool ModuleEntry(void*)
 {
-    return InitDll();
+    return enterModule();
 }
 
 BF_EXPORT bool ModuleExit()
 {
-    return ExitDll();
+    return leaveModule();
 }
 
 BF_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory()
