@@ -1,0 +1,40 @@
+// EventPool: fixed storage for many event lists, handed out in large blocks that never move.
+// The groove library keeps every item's source and working events here: two large allocations
+// instead of two per item, and working capacity that is never written until a resolve uses it.
+//
+// Threads: allocation is not for the audio thread; the storage handed out may be used anywhere.
+#pragma once
+
+#include "grooves/MidiEvent.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace bf {
+
+class EventPool
+{
+public:
+    // Room for `count` events (uninitialised), valid until clear() or destruction; nullptr for
+    // count <= 0 or when out of memory.
+    MidiEvent* take(int32_t count) noexcept;
+    // Frees every block.
+    void clear() noexcept;
+    // Events handed out so far.
+    int64_t used() const noexcept { return used_; }
+
+private:
+    static constexpr int32_t kBlockEvents = 64 * 1024;
+
+    struct Block
+    {
+        std::unique_ptr<MidiEvent[]> events;
+        int32_t size = 0;
+        int32_t taken = 0;
+    };
+    std::vector<Block> blocks_;
+    int64_t used_ = 0;
+};
+
+}  // namespace bf

@@ -1,0 +1,112 @@
+// Resolving a GrooveSlot: walk the catalogue level by level to the entry the slot addresses,
+// answer a count or a name on the way, or hand out a groove's or fill's event lists, cut to the
+// slot's bars and shifted by its velocity offset. Allocation-free (see GrooveLibrary.h).
+#include "grooves/GrooveLibrary.h"
+
+#include <limits>
+
+namespace bf {
+namespace {
+
+template <class List>
+bool inRange(int32_t index, const List& list)
+{
+    return index >= 0 && static_cast<size_t>(index) < list.size();
+}
+
+int32_t countOf(size_t n)
+{
+    return n > static_cast<size_t>(std::numeric_limits<int32_t>::max())
+               ? std::numeric_limits<int32_t>::max()
+               : static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+bool GrooveLibrary::resolveAs(int32_t kind, bool countQuery, GrooveSlot& slot) noexcept
+{
+    slot.kind = kind;
+    slot.countQuery = countQuery;
+    return resolve(slot);
+}
+
+bool GrooveLibrary::resolve(GrooveSlot& slot) noexcept
+{
+    slot.rawData = nullptr;
+    slot.found = false;
+    const int32_t kind = slot.kind;
+    const bool query = slot.countQuery;
+
+    if (kind == GrooveSlot::kSuperStyle && query) {
+        slot.countResult = countOf(superStyles_.size());
+        return false;
+    }
+    if (!inRange(slot.superStyle, superStyles_))
+        return false;
+    GrooveSuperStyle& superStyle = superStyles_[static_cast<size_t>(slot.superStyle)];
+    if (kind == GrooveSlot::kStyle && query) {
+        slot.countResult = countOf(superStyle.styles.size());
+        return false;
+    }
+    if (kind == GrooveSlot::kSuperStyle) {
+        slot.name = superStyle.name.c_str();
+        return false;
+    }
+
+    if (!inRange(slot.style, superStyle.styles))
+        return false;
+    GrooveStyle& style = superStyle.styles[static_cast<size_t>(slot.style)];
+    if (kind == GrooveSlot::kGroove && query) {
+        slot.countResult = countOf(style.grooves.size());
+        return false;
+    }
+    if (kind == GrooveSlot::kStyle) {
+        slot.name = style.name.c_str();
+        return false;
+    }
+
+    if (!inRange(slot.groove, style.grooves))
+        return false;
+    GrooveItem& groove = style.grooves[static_cast<size_t>(slot.groove)];
+    if (kind == GrooveSlot::kFill && query) {
+        slot.countResult = countOf(groove.fills.size());
+        return false;
+    }
+    if (kind == GrooveSlot::kGroove) {
+        prepareNotes(slot, groove);
+        return slot.found;
+    }
+
+    if (kind != GrooveSlot::kFill || !inRange(slot.fill, groove.fills))
+        return false;
+    prepareNotes(slot, groove.fills[static_cast<size_t>(slot.fill)]);
+    return slot.found;
+}
+
+void GrooveLibrary::prepareNotes(GrooveSlot& slot, GrooveItem& item) noexcept
+{
+    MidiEventList& source = item.file.source();
+    MidiEventList& working = item.file.working();
+    slot.found = true;
+    slot.resolved = &source;
+    slot.source = &source;
+    slot.working = &working;
+    slot.name = item.name.c_str();
+    slot.offset = static_cast<int32_t>(item.offset);
+    slot.size = static_cast<int32_t>(item.size);
+
+    // An item outside the block is found, but has no data and keeps its lists as they are.
+    if (!block_ || item.offset >= blockSize_)
+        return;
+    slot.rawData = block_.get() + item.offset;
+
+    if (slot.bars >= source.barCount() && slot.velocityOffset == 0)
+        return;
+    // The working list has room for every source event, so this copy never allocates.
+    working.copyFrom(source, source.barLength() * static_cast<float>(slot.bars));
+    working.setBarCount(slot.bars);
+    working.applyVelocityOffset(slot.velocityOffset);
+    slot.resolved = &working;
+}
+
+}  // namespace bf

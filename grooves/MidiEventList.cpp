@@ -1,0 +1,202 @@
+#include "grooves/MidiEventList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace bf {
+namespace {
+
+constexpr int32_t kFirstCapacity = 16;
+constexpr int32_t kKickNote = 36;
+// Exponents beyond 64th notes describe no bar we could play; such signatures keep the lengths.
+constexpr uint8_t kMaxDenominatorExponent = 6;
+
+}  // namespace
+
+MidiEventList::MidiEventList(const MidiEventList& other)
+{
+    copyFrom(other);
+}
+
+MidiEventList& MidiEventList::operator=(const MidiEventList& other)
+{
+    if (this != &other)
+        copyFrom(other);
+    return *this;
+}
+
+MidiEventList::MidiEventList(MidiEventList&& other) noexcept
+    : owned_(std::move(other.owned_)),
+      events_(other.events_),
+      count_(other.count_),
+      capacity_(other.capacity_),
+      fixed_(other.fixed_),
+      name_(std::move(other.name_)),
+      signature_(other.signature_),
+      barLength_(other.barLength_),
+      barsPerWholeNote_(other.barsPerWholeNote_),
+      barCount_(other.barCount_),
+      note36Count_(other.note36Count_),
+      noteMap_(other.noteMap_)
+{
+    other.events_ = nullptr;
+    other.count_ = 0;
+    other.capacity_ = 0;
+    other.fixed_ = false;
+}
+
+MidiEventList& MidiEventList::operator=(MidiEventList&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    owned_ = std::move(other.owned_);
+    events_ = std::exchange(other.events_, nullptr);
+    count_ = std::exchange(other.count_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    fixed_ = std::exchange(other.fixed_, false);
+    name_ = std::move(other.name_);
+    signature_ = other.signature_;
+    barLength_ = other.barLength_;
+    barsPerWholeNote_ = other.barsPerWholeNote_;
+    barCount_ = other.barCount_;
+    note36Count_ = other.note36Count_;
+    noteMap_ = other.noteMap_;
+    return *this;
+}
+
+void MidiEventList::useStorage(MidiEvent* buffer, int32_t capacity) noexcept
+{
+    owned_.reset();
+    fixed_ = true;
+    events_ = capacity > 0 ? buffer : nullptr;
+    capacity_ = events_ != nullptr ? capacity : 0;
+    clear();
+}
+
+bool MidiEventList::reserve(int32_t capacity) noexcept
+{
+    if (capacity <= capacity_)
+        return true;
+    if (fixed_)
+        return false;
+    std::unique_ptr<MidiEvent[]> bigger(new (std::nothrow) MidiEvent[capacity]);
+    if (!bigger)
+        return false;
+    if (count_ > 0)
+        std::memcpy(bigger.get(), events_, sizeof(MidiEvent) * static_cast<size_t>(count_));
+    owned_ = std::move(bigger);
+    events_ = owned_.get();
+    capacity_ = capacity;
+    return true;
+}
+
+bool MidiEventList::grow(int32_t needed) noexcept
+{
+    if (needed <= capacity_)
+        return true;
+    if (fixed_)
+        return false;
+    int64_t next = std::max<int64_t>(capacity_, kFirstCapacity);
+    while (next < needed)
+        next *= 2;
+    return reserve(static_cast<int32_t>(std::min<int64_t>(next, INT32_MAX)));
+}
+
+bool MidiEventList::add(const MidiEvent& event) noexcept
+{
+    if (count_ == INT32_MAX || !grow(count_ + 1))
+        return false;
+    events_[count_++] = event;
+    if (!event.on) {
+        const double bars = static_cast<double>(barsPerWholeNote_) * event.position;
+        barCount_ = static_cast<int32_t>(std::clamp(bars, 0.0, double{INT32_MAX - 1})) + 1;
+    }
+    if (event.note == kKickNote)
+        ++note36Count_;
+    return true;
+}
+
+MidiEvent MidiEventList::event(int32_t index) const noexcept
+{
+    MidiEvent e = events_[index];
+    if (noteMap_ != nullptr && e.note >= 0 && e.note < 128 && noteMap_[e.note] >= 0)
+        e.note = noteMap_[e.note];
+    return e;
+}
+
+void MidiEventList::clear() noexcept
+{
+    count_ = 0;
+    barCount_ = 0;
+    note36Count_ = 0;
+}
+
+void MidiEventList::copyHeader(const MidiEventList& other)
+{
+    try {
+        name_ = other.name_;
+    } catch (...) {
+        name_.clear();
+    }
+    signature_ = other.signature_;
+    barLength_ = other.barLength_;
+    barsPerWholeNote_ = other.barsPerWholeNote_;
+    barCount_ = other.barCount_;
+    noteMap_ = other.noteMap_;
+}
+
+bool MidiEventList::copyFrom(const MidiEventList& other, float endPosition) noexcept
+{
+    int32_t n = 0;
+    while (n < other.count_ && other.events_[n].position < endPosition)
+        ++n;
+    return copyEvents(other, n);
+}
+
+bool MidiEventList::copyFrom(const MidiEventList& other) noexcept
+{
+    return copyEvents(other, other.count_);
+}
+
+bool MidiEventList::copyEvents(const MidiEventList& other, int32_t n) noexcept
+{
+    bool complete = true;
+    if (this != &other) {
+        copyHeader(other);
+        if (!grow(n)) {
+            complete = false;
+            n = std::min(n, capacity_);
+        }
+        if (n > 0)
+            std::memcpy(events_, other.events_, sizeof(MidiEvent) * static_cast<size_t>(n));
+    }
+    count_ = n;
+    note36Count_ = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (events_[i].note == kKickNote)
+            ++note36Count_;
+    return complete;
+}
+
+void MidiEventList::applyVelocityOffset(int32_t offset) noexcept
+{
+    for (int32_t i = 0; i < count_; ++i) {
+        int32_t& v = events_[i].velocity;
+        if (v != 0)
+            v = static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + offset, 1, 127));
+    }
+}
+
+void MidiEventList::setTimeSignature(const TimeSignature& signature) noexcept
+{
+    signature_ = signature;
+    if (signature.numerator == 0 || signature.denominatorExponent > kMaxDenominatorExponent)
+        return;
+    barLength_ = static_cast<float>(signature.numerator) /
+                 static_cast<float>(1u << signature.denominatorExponent);
+    barsPerWholeNote_ = 1.0f / barLength_;
+}
+
+}  // namespace bf
