@@ -1,0 +1,318 @@
+#include "tools/mkcontent/ContentBuilder.h"
+
+#include "tools/mkcontent/AudioFile.h"
+#include "tools/mkcontent/Dither.h"
+#include "tools/mkcontent/HydrogenKit.h"
+#include "tools/mkcontent/InstDefWriter.h"
+#include "tools/mkcontent/Resample.h"
+#include "tools/mkcontent/Shaping.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace bf::mkcontent {
+namespace {
+
+// Stored sounds peak just below full scale, so that dither never clips.
+constexpr double kStoredPeak = 0.98;
+
+double dbToGain(double db)
+{
+    return std::pow(10.0, db / 20.0);
+}
+
+// One recording as one piece uses it: a distinct entry of the sound table.
+struct SoundJob
+{
+    std::string file;
+    const PieceSpec* piece = nullptr;
+    size_t pieceIndex = 0;
+    double semitones = 0.0;
+    double trimDb = 0.0;
+    double playGain = 1.0;  // linear gain from the kit, the layer, the piece and the map
+    AudioBuffer audio;
+    AudioBuffer second;  // compressed version, when the piece blends
+    std::vector<int16_t> data;
+    std::vector<int16_t> data1;
+    int channels = 0;
+    uint64_t frames = 0;
+    double vol = 1.0;
+    std::string error;
+};
+
+// Runs fn(i) for i in [0, count) on `threads` workers.
+template <typename Fn>
+void runParallel(size_t count, unsigned threads, Fn fn)
+{
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++) {
+            fn(i);
+        }
+    };
+    const unsigned extra = std::min<unsigned>(threads, static_cast<unsigned>(count)) - 1;
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < extra; ++t) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (auto& thread : pool) {
+        thread.join();
+    }
+}
+
+// Reads, resamples and shapes one recording.
+void prepare(SoundJob& job)
+{
+    const PieceSpec& p = *job.piece;
+    if (!readAudioFile(job.file, job.audio, job.error) ||
+        !resample(job.audio, kContentRate, job.semitones, job.error)) {
+        return;
+    }
+    applyLowCut(job.audio, p.lowCutHz);
+    applyHighCut(job.audio, p.highCutHz);
+    if (p.cutSeconds > 0.0) {
+        cutWithFade(job.audio, p.cutSeconds, p.fadeOutSeconds);
+    }
+    trimTail(job.audio, job.trimDb);
+    if (job.audio.frames() == 0) {
+        job.error = "nothing left of " + job.file + " after shaping";
+    }
+}
+
+// Makes the second version, then both 16-bit blocks. `reference` is the piece's loudest
+// hit as played (peak times play gain): the compressor threshold is relative to it, so soft
+// hits are compressed less than hard ones, as on a mixer channel.
+void finish(SoundJob& job, double reference, uint64_t seed)
+{
+    const PieceSpec& p = *job.piece;
+    double peak = peakOf(job.audio);
+    if (p.blend) {
+        CompressorSettings settings = p.compressor;
+        const double threshold = reference * dbToGain(p.compressor.thresholdDb) / job.playGain;
+        settings.thresholdDb = 20.0 * std::log10(std::max(threshold, 1e-9));
+        job.second = job.audio;
+        compress(job.second, settings);
+        peak = std::max(peak, static_cast<double>(peakOf(job.second)));
+    }
+    const double scale = peak > 0.0 ? kStoredPeak / peak : 1.0;
+    job.data = ditherTo16(job.audio, scale, seed * 2);
+    if (p.blend) {
+        job.data1 = ditherTo16(job.second, scale, seed * 2 + 1);
+    }
+    job.vol = job.playGain / scale;
+    job.channels = job.audio.channelCount();
+    job.frames = job.audio.frames();
+    job.audio = AudioBuffer{};
+    job.second = AudioBuffer{};
+}
+
+// Velocity layers of one kit instrument: its layers grouped by their upper velocity bound
+// on the MIDI scale; layers that end at the same velocity become alternatives.
+struct LayerPlan
+{
+    std::vector<int> tops;  // one per layer, rising, last = 127
+    std::vector<std::vector<const KitLayer*>> layers;
+};
+
+LayerPlan planLayers(const KitInstrument& instrument)
+{
+    std::map<int, std::vector<const KitLayer*>> byTop;
+    for (const KitLayer& layer : instrument.layers) {
+        const int top = std::clamp(static_cast<int>(std::lround(layer.max * 127.0)), 1, 127);
+        byTop[top].push_back(&layer);
+    }
+    LayerPlan plan;
+    for (auto& [top, layers] : byTop) {
+        // The loader reads at most 126 velocity layers; further ones join the last.
+        if (plan.layers.size() == 126) {
+            plan.layers.back().insert(plan.layers.back().end(), layers.begin(), layers.end());
+            continue;
+        }
+        plan.tops.push_back(top);
+        plan.layers.push_back(layers);
+    }
+    plan.tops.back() = 127;
+    return plan;
+}
+
+std::string kitComment(const HydrogenKit& kit)
+{
+    std::string comment = "Built by mkcontent from the Hydrogen drum kit \"" + kit.name + "\"";
+    if (!kit.author.empty()) {
+        comment += " by " + kit.author;
+    }
+    comment += ".";
+    if (!kit.license.empty()) {
+        comment += " " + kit.license;
+    }
+    return comment;
+}
+
+bool writeFile(const std::string& outPath, const std::string& xml,
+               const std::vector<const std::vector<int16_t>*>& blocks, uint64_t& fileBytes,
+               std::string& error)
+{
+    namespace fs = std::filesystem;
+    const std::string temp = outPath + ".part";
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot create " + temp;
+        return false;
+    }
+    bool ok = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
+    ok = ok && std::fwrite(kContentMarker, 1, sizeof kContentMarker, file) == sizeof kContentMarker;
+    fileBytes = xml.size() + sizeof kContentMarker;
+    std::vector<unsigned char> bytes;
+    for (const auto* block : blocks) {
+        // Little-endian 16-bit values, whatever the machine's byte order.
+        bytes.resize(block->size() * 2);
+        for (size_t i = 0; i < block->size(); ++i) {
+            const auto v = static_cast<uint16_t>((*block)[i]);
+            bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
+            bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+        }
+        ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        fileBytes += bytes.size();
+    }
+    ok = (std::fclose(file) == 0) && ok;
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, outPath, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(temp, ec);
+        error = "cannot write " + outPath;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const std::string& outPath,
+                      const BuildOptions& options, BuildReport& report, std::string& error)
+{
+    const auto started = std::chrono::steady_clock::now();
+    report = BuildReport{};
+    HydrogenKit kit;
+    if (!loadHydrogenKit(kitFolder, kit, error)) {
+        return false;
+    }
+
+    // Plan every piece's layers and the distinct sounds they use, in sound-table order.
+    std::vector<std::unique_ptr<SoundJob>> jobs;
+    std::map<std::string, size_t> jobByKey;
+    std::vector<PieceRecord> records(map.pieces.size());
+    for (size_t index = 0; index < map.pieces.size(); ++index) {
+        const PieceSpec& spec = map.pieces[index];
+        const KitInstrument* instrument = findInstrument(kit, spec.source);
+        if (instrument == nullptr) {
+            error = "piece \"" + spec.name + "\": the kit has no single instrument \"" +
+                    spec.source + "\"";
+            return false;
+        }
+        const LayerPlan plan = planLayers(*instrument);
+        PieceRecord& record = records[index];
+        record.spec = &spec;
+        record.layerTops.assign(plan.tops.begin(), plan.tops.end() - 1);
+        record.layerSounds.resize(plan.layers.size());
+        report.pieces.push_back(
+            {spec.name, instrument->name, static_cast<int>(plan.layers.size()), 0, 0.0});
+        for (size_t k = 0; k < plan.layers.size(); ++k) {
+            for (const KitLayer* layer : plan.layers[k]) {
+                auto job = std::make_unique<SoundJob>();
+                job->file = layer->file;
+                job->piece = &spec;
+                job->pieceIndex = index;
+                job->semitones = layer->pitch + spec.semitones;
+                job->trimDb = spec.hasTrim ? spec.trimDb : map.trimDb;
+                job->playGain = instrument->volume * instrument->gain * layer->gain *
+                                dbToGain(spec.gainDb + map.levelDb);
+                // Pieces that use a recording the same way share its sound-table entry;
+                // blended sounds depend on their piece's loudest hit, so they never do.
+                char key[512];
+                std::snprintf(key, sizeof key, "%g|%g|%g|%g|%g|%g|%.9g|%g|%d", job->semitones,
+                              spec.lowCutHz, spec.highCutHz, spec.cutSeconds, spec.fadeOutSeconds,
+                              job->trimDb, job->playGain, spec.maxComp,
+                              spec.blend ? static_cast<int>(index) : -1);
+                const std::string fullKey = job->file + "|" + key;
+                auto [it, added] = jobByKey.emplace(fullKey, jobs.size());
+                if (added) {
+                    jobs.push_back(std::move(job));
+                }
+                record.layerSounds[k].push_back(it->second);
+                report.pieces.back().sounds += 1;
+            }
+        }
+    }
+
+    unsigned threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
+    threads = std::max(1u, threads);
+    runParallel(jobs.size(), threads, [&](size_t i) { prepare(*jobs[i]); });
+    for (const auto& job : jobs) {
+        if (!job->error.empty()) {
+            error = job->error;
+            return false;
+        }
+    }
+    std::vector<double> reference(map.pieces.size(), 0.0);
+    for (const auto& job : jobs) {
+        double& r = reference[job->pieceIndex];
+        r = std::max(r, peakOf(job->audio) * job->playGain);
+        PieceSummary& summary = report.pieces[job->pieceIndex];
+        summary.seconds =
+            std::max(summary.seconds, static_cast<double>(job->audio.frames()) / kContentRate);
+    }
+    runParallel(jobs.size(), threads, [&](size_t i) {
+        finish(*jobs[i], reference[jobs[i]->pieceIndex], 0x5EED0000ull + i);
+    });
+
+    // The data block: every sound's main version, then its second version, in table order.
+    std::vector<SoundRecord> sounds(jobs.size());
+    std::vector<const std::vector<int16_t>*> blocks;
+    uint64_t offset = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const SoundJob& job = *jobs[i];
+        SoundRecord& sound = sounds[i];
+        sound.path = std::filesystem::path(job.file).filename().string();
+        sound.channels = job.channels;
+        sound.frames = job.frames;
+        sound.rate = kContentRate;
+        sound.vol = job.vol;
+        sound.maxComp = job.piece->maxComp;
+        sound.offset = offset;
+        offset += job.data.size() * 2;
+        blocks.push_back(&job.data);
+        if (!job.data1.empty()) {
+            sound.offset1 = static_cast<int64_t>(offset);
+            offset += job.data1.size() * 2;
+            blocks.push_back(&job.data1);
+            ++report.secondVersions;
+        }
+    }
+
+    const std::string xml = writeInstDef(records, sounds, kitComment(kit));
+    if (xml.find_first_of("\x01\x02") != std::string::npos) {
+        error = "the definition document holds a byte of the content marker";
+        return false;
+    }
+    if (!writeFile(outPath, xml, blocks, report.fileBytes, error)) {
+        return false;
+    }
+    report.sounds = sounds.size();
+    report.xmlBytes = xml.size();
+    report.dataBytes = offset;
+    report.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return true;
+}
+
+}  // namespace bf::mkcontent

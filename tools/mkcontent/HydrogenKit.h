@@ -1,0 +1,50 @@
+#pragma once
+// The part of a Hydrogen drum kit folder that the content builder uses: drumkit.xml's
+// instrument list with each instrument's gains and velocity layers (sample files).
+//
+// Thread: any; plain data.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bf::mkcontent {
+
+struct KitLayer
+{
+    std::string file;  // absolute path of the recording
+    double min = 0.0;  // velocity range 0..1 the layer answers
+    double max = 1.0;
+    double gain = 1.0;   // linear
+    double pitch = 0.0;  // semitones
+};
+
+struct KitInstrument
+{
+    int id = -1;
+    std::string name;
+    double volume = 1.0;           // linear
+    double gain = 1.0;             // linear
+    std::vector<KitLayer> layers;  // in document order
+};
+
+struct HydrogenKit
+{
+    std::string folder;
+    std::string name;
+    std::string author;
+    std::string license;
+    std::vector<KitInstrument> instruments;
+};
+
+// Reads DIR/drumkit.xml. Layers of both the older layout (<layer> inside <instrument>) and
+// the newer one (<layer> inside <instrumentComponent>) are taken. False with a message when
+// the folder or its drumkit.xml is missing or malformed, or lists no instrument with a layer.
+bool loadHydrogenKit(const std::string& folder, HydrogenKit& kit, std::string& error);
+
+// The instrument that `source` names: "#N" is the instrument with id N; any other text is
+// compared, ignoring case, with the whole name, then with the name shortened before its first
+// " (" ("Kick (Tama 22\")" answers to "Kick"). nullptr when none, or several short names,
+// match.
+const KitInstrument* findInstrument(const HydrogenKit& kit, std::string_view source);
+
+}  // namespace bf::mkcontent
