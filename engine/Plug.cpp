@@ -71,9 +71,13 @@ void CPlug::setParameter(int32_t id, float value)
     values_[id] = value;
 
     converted_[id] = convertParameterValue(id, value);
-    // The converted value's hand-over to the synth joins here with the synth.
+    const SettingTarget target = settingTarget(id);
+    if (target.kind != kSettingNone)
+        synth_.applySetting(target.kind, target.channel, target.type, converted_[id]);
     updateMidiSetting(id, oldValue, value);
-    // Mapping changes while learning rebuild the note map; that joins with MIDI learning.
+    // While learning, every mapping change plays at once.
+    if (isMappingId(id) && learning())
+        rebuildNoteMap();
 }
 
 float CPlug::applyLinkedFaders(int32_t id, float value)

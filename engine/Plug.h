@@ -11,15 +11,18 @@
 #pragma once
 
 #include "engine/GrooveSlotStore.h"
+#include "engine/HiHatPedal.h"
 #include "engine/LinkedFaders.h"
 #include "engine/MessageHost.h"
 #include "engine/MidiSettings.h"
 #include "engine/NoteEvent.h"
 #include "engine/NoteReceiver.h"
 #include "engine/ParameterTable.h"
+#include "engine/Synth.h"
 #include "engine/TimeInfo.h"
 
 #include <cstdint>
+#include <string>
 
 namespace bf {
 
@@ -108,6 +111,10 @@ public:
     // Setup. Loads the kit for `rate` (Hz) unless rate < 1 or the kit is loaded at that rate.
     void loadKit(double rate);
     void setMaxBlockSize(int32_t frames);
+    // Setup. Kits load from this content file (or instrument definition document) instead of
+    // the installed content; null or "" returns to the installed content. Takes effect at the
+    // next kit load. For tools and tests.
+    void setKitSource(const char* path);
     // RT. Number of output buffers in use, clamped to 1..16.
     void setOutputChannelCount(int32_t count);
 
@@ -141,6 +148,11 @@ public:
     const int8_t* noteMap() const { return noteMap_; }
     int32_t kitLoadCount() const { return kitLoadCount_; }
     const MidiSettings& midiSettings() const { return midi_; }
+    const HiHatPedal& pedal() const { return pedal_; }
+    const CSynth& synth() const { return synth_; }
+    // Learning (commands 204-206): whether a learn run is open, and its targets (-1 = none).
+    bool learnMode() const { return learn_.mode; }
+    int32_t noteLearnTarget() const { return learn_.noteTarget; }
 
     // ---- State chunk: version, size, then the 167 program values (little-endian) ----
 
@@ -180,6 +192,19 @@ private:
     };
 
     void updateMidiSetting(int32_t id, float oldValue, float value);
+    bool learning() const { return learn_.mode && midi_.learnSwitch; }
+    // Cymbal chokes by note (hand chokes of the pieces a choke note names).
+    void chokeByNote(int32_t note, int32_t sampleOffset);
+    void chokePiece(int32_t piece, int32_t sampleOffset);  // piece 1..17
+    void handleController(int32_t number, int32_t value, int32_t sampleOffset);
+    // Commands 168/169: a note of the editor, translated through the note map.
+    void auditionNote(float value);
+    void auditionChannel(float value);
+    void playAudition(int32_t note, int32_t velocityMidi);
+    void startLearning();
+    void cancelLearning();
+    void acceptLearning();
+    void resetMapping();
     // Link switches and linked volume faders; returns the value the moved fader keeps.
     float applyLinkedFaders(int32_t id, float value);
     void rebuildNoteMap();
@@ -204,11 +229,21 @@ private:
     int8_t noteMap_[128] = {};
 
     // Hi-hat pedal timing, advanced by every block.
-    float pedalTimeScale_ =
-        1270.0f;               // pedal speed scale: 1270 at 44.1 kHz, in proportion to the rate
-    int32_t pedalTime_ = 0;    // frames since the pedal history was cleared
+    HiHatPedal pedal_;
     uint32_t blockCount_ = 0;  // wraps
-    int32_t lastPedalValue_ = -1;
+
+    struct LearnState
+    {
+        bool mode = false;
+        int32_t noteTarget = -1;            // parameter id
+        int32_t controllerTarget = -1;      // parameter id
+        int32_t pressureTarget = -1;        // parameter id
+        float backup[kNumParameters] = {};  // values at the start; only some are restored
+    };
+    LearnState learn_;
+
+    CSynth synth_;
+    std::string kitSource_;
 
     TimeInfo timeInfo_{};
     bool timeInfoFilled_ = false;

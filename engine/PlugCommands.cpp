@@ -30,16 +30,32 @@ void CPlug::notify(int32_t kind, float value)
 void CPlug::handleCommand(int32_t index, float value)
 {
     switch (index) {
-        case 168:  // audition a note
-        case 169:  // audition a mixer channel
-        case 190:  // note-learn target
-        case 191:  // controller-learn target
-        case 192:  // pressure-learn target
-        case 204:  // start learning
-        case 205:  // cancel learning
-        case 206:  // accept learning
-        case 207:  // reset the mapping to the kit's
-            // Auditions and learning belong to MIDI input and join with it.
+        case 168:
+            auditionNote(value);
+            break;
+        case 169:
+            auditionChannel(value);
+            break;
+        case 190:
+            learn_.noteTarget = kParamMap1First + truncToInt(static_cast<double>(value) * 128.0);
+            break;
+        case 191:
+            learn_.controllerTarget = truncToInt(value);
+            break;
+        case 192:
+            learn_.pressureTarget = truncToInt(value);
+            break;
+        case 204:
+            startLearning();
+            break;
+        case 205:
+            cancelLearning();
+            break;
+        case 206:
+            acceptLearning();
+            break;
+        case 207:
+            resetMapping();
             break;
         case 179:
             editorView_.a = value;

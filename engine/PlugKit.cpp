@@ -6,9 +6,6 @@
 namespace bf {
 namespace {
 
-// Sample rate at which the pedal speed scale is 1270.
-constexpr double kPedalReferenceRate = 44100.0;
-constexpr double kPedalScaleAtReference = 1270.0;
 // A stored mapping with no more assignments than this counts as empty on the first kit load.
 constexpr int32_t kNearlyEmptyMapping = 10;
 
@@ -16,8 +13,7 @@ constexpr int32_t kNearlyEmptyMapping = 10;
 
 void CPlug::setSampleRate(double rate)
 {
-    if (rate > 0.0)
-        pedalTimeScale_ = static_cast<float>(rate * kPedalScaleAtReference / kPedalReferenceRate);
+    pedal_.setSampleRate(rate);
     if (sampleRateSet_ && rate == sampleRate_)
         return;
     // The groove player is told the new rate here once it exists.
@@ -32,11 +28,16 @@ void CPlug::loadKit(double rate)
         return;
     kitRate_ = static_cast<float>(rate);
 
-    // The synth loads the kit for the 13 mixer channels here and reports its pieces, its
-    // definition version and its own note mapping (into kitMapping_). Until then no piece is
-    // found and the kit mapping keeps the factory notes.
-    const int32_t pieceCount = kitPieceCount();
-    const int32_t version = 0;
+    const int32_t pieceCount = kitSource_.empty()
+                                   ? synth_.load(rate, kNumMixerChannels)
+                                   : synth_.loadFrom(rate, kitSource_.c_str(), kNumMixerChannels);
+    // The kit's own notes become the mapping that "reset" returns to. A load that found no
+    // piece keeps the previous one.
+    if (pieceCount > 0) {
+        std::memset(kitMapping_, 0, sizeof(kitMapping_));
+        synth_.exportNoteMapping(kitMapping_);
+    }
+    const int32_t version = synth_.kitVersion();
 
     valuesSent_ = false;
     if (kitLoadCount_ == 0)
@@ -78,7 +79,7 @@ void CPlug::resume()
     loadKit(sampleRate_);
     setSampleRate(sampleRate_);
     sendToEditor(177, sampleRate_ < kLowSampleRate ? 1.0f : 0.0f);
-    lastPedalValue_ = -1;
+    pedal_.forgetLastValue();
     setProgram(currentProgram_);
 }
 
@@ -86,7 +87,8 @@ void CPlug::resume()
 // so the editor can audition pieces under the user's mapping.
 void CPlug::rebuildNoteMap()
 {
-    // The kit takes the 51 mapping values here once it exists, which makes the mapping play.
+    // This is what makes the user's mapping play.
+    synth_.importNoteMapping(&values_[kParamMap1First]);
     std::memset(noteMap_, 0xff, sizeof(noteMap_));
     for (int32_t piece = 0; piece < kNumKitPieces; ++piece) {
         const int32_t kitNote = valueToNote(kitMapping_[piece]);
@@ -101,12 +103,17 @@ void CPlug::rebuildNoteMap()
 
 int32_t CPlug::kitPieceCount() const
 {
-    return 0;
+    return synth_.pieceCount();
 }
 
-bool CPlug::kitPiece(int32_t /*index*/, const char*& /*name*/, int32_t& /*note*/) const
+bool CPlug::kitPiece(int32_t index, const char*& name, int32_t& note) const
 {
-    return false;
+    return synth_.piece(index, name, note);
+}
+
+void CPlug::setKitSource(const char* path)
+{
+    kitSource_ = path != nullptr ? path : "";
 }
 
 }  // namespace bf

@@ -42,15 +42,14 @@ void CPlug::processReplacing(float** /*inputs*/, float** outputs, int32_t frames
 
     runPlayerAndSynth(outputs, frames);
 
-    // Saturates instead of overflowing when the pedal rests for many hours.
-    pedalTime_ = pedalTime_ > INT32_MAX - frames ? INT32_MAX : pedalTime_ + frames;
+    pedal_.advance(frames);
     ++blockCount_;
 }
 
-void CPlug::runPlayerAndSynth(float** /*outputs*/, int32_t /*frames*/)
+void CPlug::runPlayerAndSynth(float** outputs, int32_t frames)
 {
-    // The groove player (its notes come back through noteOn/noteOff) and then the synth run
-    // here; until they exist the cleared outputs stay silent.
+    // The groove player runs first here once it exists (its notes come back through noteOn).
+    synth_.render(outputs, frames, outputChannelCount_);
 }
 
 void CPlug::setMaxBlockSize(int32_t frames)

@@ -1,0 +1,111 @@
+// CSynth: turns notes into sound. Owns the kit content and one InstrumentPlayer (20 voices and
+// a channel strip) per kit piece, and knows which pieces each mixer channel controls.
+//
+// Threads: load() runs during the processor's setup (message thread, allocates, reads files).
+// Everything else is RT-safe: no allocation, lock, wait or I/O. Constructing a CSynth is cheap
+// (no kit, no players), so a controller may keep one just for the value conversions.
+#pragma once
+
+#include "engine/InstrumentPlayer.h"
+#include "engine/Mixer.h"
+#include "engine/NoteReceiver.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace bf {
+
+class CSynth : public INoteReceiver
+{
+public:
+    static constexpr int32_t kMaxChannels = 128;
+    static constexpr int32_t kMaxGroupMembers = 9;
+
+    CSynth();
+    ~CSynth() override;
+
+    CSynth(const CSynth&) = delete;
+    CSynth& operator=(const CSynth&) = delete;
+
+    // Setup. Loads the kit for sampleRate (Hz): from developmentPath (an instrument definition
+    // file, may be null) when it defines any piece, else from the content file named
+    // contentName beside the module (or where the pointer file says; null for the default
+    // name). Creates one player per piece and the channel groups of channelCount (1..128)
+    // mixer channels. Returns the number of kit pieces (0 when nothing could be loaded).
+    int32_t load(double sampleRate, int32_t channelCount = 13,
+                 const char* developmentPath = nullptr, const char* contentName = nullptr);
+    // Setup. As load, with the content file (or an instrument definition document) at an
+    // explicit path; for tools and tests.
+    int32_t loadFrom(double sampleRate, const char* contentPath, int32_t channelCount = 13);
+
+    // RT. Plays the note: returns the 0-based mixer channel of the piece that plays and its
+    // piece index through pieceIndex, or -1 (pieceIndex -1) when nothing plays.
+    int32_t noteOn(const NoteEvent& e, int32_t& pieceIndex);
+    // RT. INoteReceiver: the same, without the piece index.
+    int32_t noteOn(const NoteEvent& e) override;
+    void noteOff(const NoteEvent& e) override;
+
+    // RT. Every player renders `frames` frames and adds them into `outputs` (channelCount
+    // buffers, null buffers allowed; null outputs renders silently).
+    void render(float* const* outputs, int32_t frames, int32_t channelCount);
+
+    // RT. A converted parameter value (kinds and types of engine/Mixer.h). Kind 0 with channel
+    // -1 applies to every player, with channel 0..channelCount-1 to that channel's pieces;
+    // kind 2 goes to the kit's hi-hat settings. Ignored before the first load.
+    void applySetting(int32_t kind, int32_t channel, int32_t type, float value);
+
+    // RT. Hand choke of the piece that note `note` plays, from sampleOffset on.
+    void chokeNote(int32_t note, int32_t sampleOffset);
+    // RT. A MIDI controller (number and value 0..127) for the kit's split notes.
+    void controllerChange(int32_t number, int32_t value);
+    // RT. First note defined on mixer channel `channel` (0-based), -1 for none.
+    int32_t channelNote(int32_t channel) const;
+
+    // Note mapping: 51 values (17 pieces' main notes, then two rows of extra notes), each note
+    // n as (n + 1) / 128, 0 for none. export is any thread after load; import is RT.
+    static constexpr int32_t kMappingColumns = 17;
+    static constexpr int32_t kMappingExtraRows = 2;
+    void exportNoteMapping(float* values) const;
+    void importNoteMapping(const float* values);
+
+    // Pieces of the loaded kit: count, and name and defined note of piece `index`.
+    int32_t pieceCount() const { return pieceCount_; }
+    bool piece(int32_t index, const char*& name, int32_t& note) const;
+    // Definition version of the loaded kit (0 before a load).
+    int32_t kitVersion() const;
+    bool loaded() const { return loaded_; }
+
+    // For tests and diagnostics: the player of piece `index` (null when there is none) and the
+    // pieces of a mixer channel.
+    const InstrumentPlayer* player(int32_t index) const;
+    int32_t channelMemberCount(int32_t channel) const;
+    int32_t mixerChannelOf(int32_t pieceIndex) const;
+
+    // Value conversions and display texts, the same the core uses (engine/Mixer.h).
+    static float convert(int32_t id, float value) { return convertParameterValue(id, value); }
+    static void displayText(int32_t id, float value, char* text, size_t size)
+    {
+        formatParameterDisplay(id, value, text, size);
+    }
+
+private:
+    struct ChannelGroup
+    {
+        int32_t count = 0;
+        int32_t members[kMaxGroupMembers] = {};
+    };
+
+    // Builds the players and channel groups for a kit that has just been loaded.
+    bool buildPlayers(double sampleRate, int32_t channelCount);
+    void clearPlayers();
+
+    bool loaded_ = false;
+    int32_t pieceCount_ = 0;
+    std::unique_ptr<std::unique_ptr<InstrumentPlayer>[]> players_;
+    std::unique_ptr<int32_t[]> mixerChannels_;  // per piece, 0-based; may be out of range
+    int32_t channelCount_ = 0;
+    ChannelGroup groups_[kMaxChannels];
+};
+
+}  // namespace bf
