@@ -40,6 +40,7 @@ CPlug::CPlug()
     for (int32_t i = 0; i < kNumMappingValues; ++i)
         kitMapping_[i] = kParameterTable[kParamMap1First + i].defaultValue;
     std::memset(noteMap_, 0xff, sizeof(noteMap_));
+    grooves_.load();
 }
 
 CPlug::~CPlug() = default;

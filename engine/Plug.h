@@ -20,6 +20,7 @@
 #include "engine/ParameterTable.h"
 #include "engine/Synth.h"
 #include "engine/TimeInfo.h"
+#include "grooves/GrooveLibrary.h"
 
 #include <cstdint>
 #include <string>
@@ -148,6 +149,9 @@ public:
     const int8_t* noteMap() const { return noteMap_; }
     int32_t kitLoadCount() const { return kitLoadCount_; }
     const MidiSettings& midiSettings() const { return midi_; }
+    // The core's groove library, loaded at construction; the groove player plays from it.
+    GrooveLibrary& grooveLibrary() { return grooves_; }
+    const GrooveLibrary& grooveLibrary() const { return grooves_; }
     const HiHatPedal& pedal() const { return pedal_; }
     const CSynth& synth() const { return synth_; }
     // Learning (commands 204-206): whether a learn run is open, and its targets (-1 = none).
@@ -262,6 +266,7 @@ private:
     bool kitMissingLatched_ = false;
     bool kitOutdatedLatched_ = false;
     GrooveSlotStore grooveSlots_;
+    GrooveLibrary grooves_;
 };
 
 }  // namespace bf
