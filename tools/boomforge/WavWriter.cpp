@@ -1,0 +1,61 @@
+#include "tools/boomforge/WavWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sndfile.h>
+
+namespace bf::tool {
+
+WavWriter::~WavWriter()
+{
+    close();
+}
+
+bool WavWriter::open(const std::string& path, int32_t sampleRate, int32_t bits, std::string& error)
+{
+    close();
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = 2;
+    const int subtype =
+        bits == 16 ? SF_FORMAT_PCM_16 : (bits == 32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
+    info.format = SF_FORMAT_WAV | subtype;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        error = "cannot create " + path + ": " + sf_strerror(nullptr);
+        return false;
+    }
+    // Integer files clip at full scale rather than wrap around.
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    file_ = file;
+    peak_ = 0.0f;
+    frames_ = 0;
+    return true;
+}
+
+bool WavWriter::write(const float* left, const float* right, int32_t frames)
+{
+    if (file_ == nullptr || frames < 0)
+        return false;
+    interleaved_.resize(2 * static_cast<size_t>(frames));
+    for (int32_t i = 0; i < frames; ++i) {
+        interleaved_[2 * static_cast<size_t>(i)] = left[i];
+        interleaved_[2 * static_cast<size_t>(i) + 1] = right[i];
+        peak_ = std::max({peak_, std::fabs(left[i]), std::fabs(right[i])});
+    }
+    const sf_count_t written =
+        sf_writef_float(static_cast<SNDFILE*>(file_), interleaved_.data(), frames);
+    frames_ += written;
+    return written == frames;
+}
+
+bool WavWriter::close()
+{
+    if (file_ == nullptr)
+        return true;
+    const bool ok = sf_close(static_cast<SNDFILE*>(file_)) == 0;
+    file_ = nullptr;
+    return ok;
+}
+
+}  // namespace bf::tool

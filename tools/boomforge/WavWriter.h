@@ -1,0 +1,35 @@
+// Writes a stereo WAV file block by block through libsndfile: 16- or 24-bit PCM or 32-bit float.
+// Keeps the peak of everything written. One thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bf::tool {
+
+class WavWriter
+{
+public:
+    WavWriter() = default;
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    // bits: 16, 24 or 32 (float). False with a message when the file cannot be created.
+    bool open(const std::string& path, int32_t sampleRate, int32_t bits, std::string& error);
+    bool write(const float* left, const float* right, int32_t frames);
+    // Finishes the file; false when it could not be completed.
+    bool close();
+
+    float peak() const { return peak_; }
+    int64_t frames() const { return frames_; }
+
+private:
+    void* file_ = nullptr;  // SNDFILE*
+    std::vector<float> interleaved_;
+    float peak_ = 0.0f;
+    int64_t frames_ = 0;
+};
+
+}  // namespace bf::tool
