@@ -59,8 +59,8 @@ Map file syntax (one statement a line, '#' starts a comment; values with spaces 
                          below T2 -> ID2, ..., above the last threshold -> the last ID
         blend=1          store a compressed second version; compressor settings, with
                          their defaults: cthreshold=-24 (dB re the piece's loudest hit)
-                         cratio=4 cattack=1 (ms) crelease=100 (ms) cknee=6 (dB)
-                         cmakeup=10 (dB); maxcomp=1 (blend depth written as MaxComp)
+                         cratio=4 cattack=0.3 (ms) crelease=40 (ms) cknee=6 (dB)
+                         cmakeup=12 (dB); maxcomp=1 (blend depth written as MaxComp)
         gain=DB          level of the piece
         trim=DB          this piece's tail trim level
   shaping, to derive a piece the kit lacks from the nearest recording:

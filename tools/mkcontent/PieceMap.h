@@ -32,8 +32,8 @@ struct PieceSpec
     std::vector<int> targets;     // Ids selected below each threshold, and above the last
     bool blend = false;           // store a compressed second version of every sound
     // thresholdDb relative to the piece's loudest hit; the defaults squash the attack and
-    // lift the ring by about 10 dB, as parallel compression of drums does.
-    CompressorSettings compressor{-24.0, 4.0, 1.0, 100.0, 10.0, 6.0};
+    // lift the ring by about 12 dB, as parallel compression of drums does.
+    CompressorSettings compressor{-24.0, 4.0, 0.3, 40.0, 12.0, 6.0};
     double maxComp = 1.0;         // blend depth written as MaxComp, 0..1
     double semitones = 0.0;       // transposition
     double lowCutHz = 0.0;        // 0 = none

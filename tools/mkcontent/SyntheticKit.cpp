@@ -25,7 +25,7 @@ struct SyntheticInstrument
 // Names as the default map looks them up (the part before " (" is what it matches).
 constexpr SyntheticInstrument kInstruments[] = {
     {"Kick (synthetic)", 60, 0.12, 3, 2, 48000, 24},
-    {"Snare (synthetic)", 190, 0.10, 3, 2, 48000, 24},
+    {"Snare (synthetic)", 190, 0.30, 3, 2, 48000, 24},
     {"Rim Click (synthetic)", 900, 0.03, 1, 1, 44100, 16},
     {"Hi-Hat Closed (synthetic)", 6000, 0.04, 2, 2, 44100, 16},
     {"Hi-Hat Semiopen (synthetic)", 6500, 0.08, 2, 2, 48000, 24},
@@ -37,7 +37,7 @@ constexpr SyntheticInstrument kInstruments[] = {
     {"Ride Bow (synthetic)", 3000, 0.20, 2, 2, 44100, 16},
     {"Ride Bell (synthetic)", 2400, 0.15, 1, 2, 44100, 16},
     {"Crash (synthetic)", 4000, 0.25, 2, 2, 48000, 24},
-    {"Crash/Ride (synthetic)", 3500, 0.25, 2, 2, 48000, 24},
+    {"Crash/Ride (synthetic)", 3500, 0.60, 2, 2, 48000, 24},
     {"China (synthetic)", 4500, 0.20, 1, 2, 48000, 24},
     {"Splash (synthetic)", 5500, 0.12, 1, 1, 48000, 24},
 };
