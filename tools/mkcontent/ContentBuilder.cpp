@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -299,6 +300,11 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
         }
     }
 
+    // Offsets are read as 32-bit values, the second ones signed.
+    if (offset > static_cast<uint64_t>(INT32_MAX)) {
+        error = "the kit's samples need more than 2 GiB; use fewer or shorter recordings";
+        return false;
+    }
     const std::string xml = writeInstDef(records, sounds, kitComment(kit));
     if (xml.find_first_of("\x01\x02") != std::string::npos) {
         error = "the definition document holds a byte of the content marker";
