@@ -1,6 +1,7 @@
 #include "tools/mkcontent/ContentBuilder.h"
 
 #include "tools/mkcontent/AudioFile.h"
+#include "tools/mkcontent/ContentFileWriter.h"
 #include "tools/mkcontent/Dither.h"
 #include "tools/mkcontent/HydrogenKit.h"
 #include "tools/mkcontent/InstDefWriter.h"
@@ -52,6 +53,9 @@ struct SoundJob
 template <typename Fn>
 void runParallel(size_t count, unsigned threads, Fn fn)
 {
+    if (count == 0) {
+        return;
+    }
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < count; i = next++) {
@@ -155,45 +159,6 @@ std::string kitComment(const HydrogenKit& kit)
         comment += " " + kit.license;
     }
     return comment;
-}
-
-bool writeFile(const std::string& outPath, const std::string& xml,
-               const std::vector<const std::vector<int16_t>*>& blocks, uint64_t& fileBytes,
-               std::string& error)
-{
-    namespace fs = std::filesystem;
-    const std::string temp = outPath + ".part";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot create " + temp;
-        return false;
-    }
-    bool ok = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
-    ok = ok && std::fwrite(kContentMarker, 1, sizeof kContentMarker, file) == sizeof kContentMarker;
-    fileBytes = xml.size() + sizeof kContentMarker;
-    std::vector<unsigned char> bytes;
-    for (const auto* block : blocks) {
-        // Little-endian 16-bit values, whatever the machine's byte order.
-        bytes.resize(block->size() * 2);
-        for (size_t i = 0; i < block->size(); ++i) {
-            const auto v = static_cast<uint16_t>((*block)[i]);
-            bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
-            bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
-        }
-        ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        fileBytes += bytes.size();
-    }
-    ok = (std::fclose(file) == 0) && ok;
-    std::error_code ec;
-    if (ok) {
-        fs::rename(temp, outPath, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temp, ec);
-        error = "cannot write " + outPath;
-    }
-    return ok;
 }
 
 }  // namespace
@@ -310,7 +275,7 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
         error = "the definition document holds a byte of the content marker";
         return false;
     }
-    if (!writeFile(outPath, xml, blocks, report.fileBytes, error)) {
+    if (!writeContentFile(outPath, xml, blocks, report.fileBytes, error)) {
         return false;
     }
     report.sounds = sounds.size();

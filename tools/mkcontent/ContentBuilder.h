@@ -14,7 +14,6 @@
 namespace bf::mkcontent {
 
 inline constexpr int kContentRate = 44100;  // Hz of every stored sound
-inline constexpr unsigned char kContentMarker[8] = {1, 2, 1, 1, 2, 1, 2, 2};
 
 struct BuildOptions
 {
