@@ -3,6 +3,7 @@
 #include "engine/Mixer.h"
 #include "engine/ValueEncoding.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace bf {
@@ -47,6 +48,9 @@ CPlug::~CPlug() = default;
 
 void CPlug::setParameter(int32_t id, float value)
 {
+    // A value that is not a number (a broken host or message) would poison every gain.
+    if (std::isnan(value))
+        return;
     const float oldValue = getParameterValue(id);
 
     // The learn switch is the only setting 143 feeds; it takes effect before anything else.

@@ -38,6 +38,8 @@ public:
     static constexpr int32_t kProgramNameLength = 24;  // characters, without the terminator
     static constexpr int32_t kKitVersion = 210;        // definition version the kit must carry
     static constexpr double kLowSampleRate = 44099.0;  // below this the editor warns (Hz)
+    // No kit is loaded for rates above this (Hz): the sounds would not fit in memory.
+    static constexpr double kMaxSampleRate = 768000.0;
 
     CPlug();
     ~CPlug() override;
@@ -49,9 +51,9 @@ public:
 
     // Groove-player status: kinds 0, 1, 2 go to the editor as 178, 195, 196; others as -1.
     void notify(int32_t kind, float value) override;
-    // RT. Stores a parameter value (ids 0..166; others store nothing) and updates what depends
-    // on it. While no program is loading, id 155 stays at least 1/128 below id 156 and id 156
-    // at least 1/128 above id 155.
+    // RT. Stores a parameter value (ids 0..166; others and NaN store nothing) and updates what
+    // depends on it. While no program is loading, id 155 stays at least 1/128 below id 156 and id
+    // 156 at least 1/128 above id 155.
     void setParameter(int32_t id, float value) override;
     // Negative ids give 0 / an empty text; otherwise the *Value / *Text operation below.
     float getParameter(int32_t id) override;
@@ -109,7 +111,8 @@ public:
     // Setup. Loads the kit for the current rate if needed, warns about a low rate (177), and
     // applies the current program again.
     void resume();
-    // Setup. Loads the kit for `rate` (Hz) unless rate < 1 or the kit is loaded at that rate.
+    // Setup. Loads the kit for `rate` (Hz) unless rate < 1, rate > kMaxSampleRate or the kit is
+    // loaded at that rate.
     void loadKit(double rate);
     void setMaxBlockSize(int32_t frames);
     // Setup. Kits load from this content file (or instrument definition document) instead of

@@ -24,7 +24,7 @@ void CPlug::setSampleRate(double rate)
 
 void CPlug::loadKit(double rate)
 {
-    if (!(rate >= 1.0) || static_cast<float>(rate) == kitRate_)
+    if (!(rate >= 1.0) || rate > kMaxSampleRate || static_cast<float>(rate) == kitRate_)
         return;
     kitRate_ = static_cast<float>(rate);
 

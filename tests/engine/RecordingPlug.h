@@ -32,10 +32,13 @@ public:
 
     void sendToEditor(int32_t index, float value) override
     {
-        log.push_back({Sent::ToEditor, index, value, {}});
+        if (recording)
+            log.push_back({Sent::ToEditor, index, value, {}});
     }
     void sendDataToEditor(int32_t index, const uint8_t* bytes, int32_t size) override
     {
+        if (!recording)
+            return;
         std::vector<uint8_t> copy;
         if (bytes != nullptr && size > 0)
             copy.assign(bytes, bytes + size);
@@ -43,13 +46,19 @@ public:
     }
     void sendParamToEditor(int32_t id, float value) override
     {
-        log.push_back({Sent::Param, id, value, {}});
+        if (recording)
+            log.push_back({Sent::Param, id, value, {}});
     }
     void sendMidiOut(const NoteEvent& e) override
     {
-        log.push_back({Sent::MidiOut, e.note, e.velocity, {}});
+        if (recording)
+            log.push_back({Sent::MidiOut, e.note, e.velocity, {}});
     }
-    void sendValuesUpdate() override { log.push_back({Sent::ValuesUpdate, 0, 0.0f, {}}); }
+    void sendValuesUpdate() override
+    {
+        if (recording)
+            log.push_back({Sent::ValuesUpdate, 0, 0.0f, {}});
+    }
     void hostNoteOn(const NoteEvent& e) override
     {
         ++hostNotes;
@@ -77,6 +86,7 @@ public:
     }
 
     std::vector<Sent> log;
+    bool recording = true;  // off: notifications are dropped (nothing allocates)
     int32_t hostNotes = 0;
 };
 
