@@ -1,0 +1,63 @@
+#pragma once
+// What a picture painter gets: the context of its canvas, text drawing, the translation table
+// and the language of the picture. Every picture of the image table has one painter.
+// Thread: one generator thread.
+#include "tools/artgen/Report.h"
+#include "tools/artgen/Strings.h"
+#include "tools/artgen/Typography.h"
+
+#include <cairo.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bf::artgen {
+
+struct PaintContext
+{
+    cairo_t* cr;
+    const TextPainter& text;
+    const Strings& strings;
+    Report& report;
+    Lang lang;  // the picture's language (English for pictures without language group)
+    int width;  // size of one frame, pixels
+    int height;
+    int frames;  // frames stacked vertically
+
+    // The text of `key` in the picture's language; an unknown key is reported.
+    const std::string& tr(const std::string& key) const
+    {
+        if (!strings.has(key)) {
+            report.fail("no translation entry [" + key + "]");
+        }
+        return strings.get(key, lang);
+    }
+    // One line / a wrapped paragraph of translated text (see TextPainter).
+    Font line(const std::string& key, const Rect& box, Font font, const Rgba& colour,
+              Align align) const
+    {
+        return text.line(cr, tr(key), box, font, colour, align);
+    }
+    Font paragraph(const std::string& key, const Rect& box, Font font, const Rgba& colour,
+                   Align align, double spacing = 1.35) const
+    {
+        return text.paragraph(cr, tr(key), box, font, colour, align, spacing);
+    }
+};
+
+using Painter = std::function<void(PaintContext&)>;
+
+// One output picture: its resource name, the size of one frame, the number of frames stacked
+// vertically, and the image-table indices that name it (empty for font strips).
+struct PictureSpec
+{
+    std::string name;
+    int width = 0;
+    int height = 0;
+    int frames = 1;
+    Lang lang = Lang::En;
+    std::vector<int> indices;
+    Painter paint;
+};
+
+}  // namespace bf::artgen
