@@ -51,31 +51,31 @@ void beat(Pattern& p, int32_t bar, uint8_t cymbal, bool busyKick, bool openAtEnd
         uint8_t note = openAtEnd && eighth == 7 ? kHatOpen : cymbal;
         if (crashFirst && eighth == 0)
             note = kCrash;
-        p.hit(bar, 2 * eighth, note, note == kCrash ? 118 : (onBeat ? 100 : 72));
+        p.hit(bar, 2 * eighth, note, note == kCrash ? 104 : (onBeat ? 92 : 66));
     }
-    p.hit(bar, 0, kKick, 118);
-    p.hit(bar, 8, kKick, 110);
+    p.hit(bar, 0, kKick, 100);
+    p.hit(bar, 8, kKick, 94);
     if (busyKick) {
-        p.hit(bar, 6, kKick, 92);
-        p.hit(bar, 10, kKick, 96);
+        p.hit(bar, 6, kKick, 80);
+        p.hit(bar, 10, kKick, 86);
     }
-    p.hit(bar, 4, kSnare, 112);
-    p.hit(bar, 12, kSnare, 116);
+    p.hit(bar, 4, kSnare, 100);
+    p.hit(bar, 12, kSnare, 104);
 }
 
 // Half a bar of beat, then sixteenths down the toms.
 void fill(Pattern& p, int32_t bar)
 {
-    p.hit(bar, 0, kKick, 118);
-    p.hit(bar, 0, kHatClosed, 100);
-    p.hit(bar, 2, kHatClosed, 72);
-    p.hit(bar, 4, kSnare, 112);
-    p.hit(bar, 4, kHatClosed, 100);
-    p.hit(bar, 6, kHatClosed, 72);
+    p.hit(bar, 0, kKick, 100);
+    p.hit(bar, 0, kHatClosed, 92);
+    p.hit(bar, 2, kHatClosed, 66);
+    p.hit(bar, 4, kSnare, 100);
+    p.hit(bar, 4, kHatClosed, 92);
+    p.hit(bar, 6, kHatClosed, 66);
     const uint8_t toms[8] = {kSnare,  kSnare,  kTomHigh, kTomHigh,
                              kTomMid, kTomMid, kTomLow,  kTomLow};
     for (int32_t i = 0; i < 8; ++i)
-        p.hit(bar, 8 + i, toms[i], static_cast<uint8_t>(88 + 4 * i));
+        p.hit(bar, 8 + i, toms[i], static_cast<uint8_t>(76 + 4 * i));
 }
 
 }  // namespace
@@ -94,8 +94,8 @@ std::vector<SmfOut> demoPattern()
     // The last downbeat rings out.
     const uint32_t end = kDemoBars * kBar;
     std::vector<SmfOut> events = p.take();
-    events.push_back(SmfOut{end, 0x99, kCrash, 120});
-    events.push_back(SmfOut{end, 0x99, kKick, 120});
+    events.push_back(SmfOut{end, 0x99, kCrash, 108});
+    events.push_back(SmfOut{end, 0x99, kKick, 100});
     events.push_back(SmfOut{end + kEighth, 0x89, kCrash, 64});
     events.push_back(SmfOut{end + kEighth, 0x89, kKick, 64});
     return events;
