@@ -1,0 +1,16 @@
+#pragma once
+// The plug-in's editor view, as the edit controller hands it to the host.
+// Thread: MT only.
+#include "gui/EditorLink.h"
+#include "pluginterfaces/gui/iplugview.h"
+
+namespace bf {
+
+// A new view (one reference, owned by the caller) for `controller`, which must outlive it.
+// The view is 945 × 582 pixels (unscaled) with picture "start.png" as its background (a drawn
+// stand-in when the resource is missing). While open it is registered with the controller
+// (editorAttached when opened, editorRemoved when closed) and calls controller.editorIdle()
+// on every 10 ms idle tick.
+Steinberg::IPlugView* createEditorView(IEditorController& controller);
+
+}  // namespace bf

@@ -1,0 +1,232 @@
+#include "gui/VstGuiEditor.h"
+
+#include "gui/Vst3RunLoop.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace Steinberg;
+
+namespace bf {
+
+namespace {
+
+bool sameType(FIDString a, FIDString b)
+{
+    return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}
+
+int32 scaled(int32 size, double zoom)
+{
+    return static_cast<int32>(size * zoom);
+}
+
+}  // namespace
+
+VSTGUIEditor::VSTGUIEditor(IEditorController* controller_, const ViewRect* size)
+    : controller(controller_)
+{
+    if (size != nullptr)
+        unscaled_ = *size;
+    rect = unscaled_;
+}
+
+VSTGUIEditor::~VSTGUIEditor()
+{
+    if (timer_)
+        timer_->stop();
+}
+
+void VSTGUIEditor::close()
+{
+    if (frame != nullptr) {
+        CFrame* f = frame;
+        frame = nullptr;
+        f->close();
+    }
+}
+
+CMessageResult VSTGUIEditor::notify(CBaseObject* sender, IdStringPtr message)
+{
+    return kMessageUnknown;
+}
+
+tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported(FIDString type)
+{
+    return sameType(type, kPlatformTypeX11EmbedWindowID) || sameType(type, kPlatformTypeHeadless)
+               ? kResultTrue
+               : kResultFalse;
+}
+
+tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
+{
+    if (attached_)
+        return kResultFalse;
+    PlatformType platformType;
+    if (sameType(type, kPlatformTypeX11EmbedWindowID)) {
+        if (parent == nullptr)
+            return kInvalidArgument;
+        IPtr<Linux::IRunLoop> loop = Vst3RunLoop::queryFrom(plugFrame);
+        if (!loop)
+            return kResultFalse;  // nothing could drive the window
+        runLoop_ = std::make_unique<Vst3RunLoop>(loop);
+        config_.runLoop = runLoop_.get();
+        platformType = PlatformType::kX11EmbedWindowID;
+    } else if (sameType(type, kPlatformTypeHeadless)) {
+        platformType = PlatformType::kHeadless;
+    } else {
+        return kResultFalse;
+    }
+    IPtr<VSTGUIEditor> keep(this);
+    if (!open(parent, platformType)) {
+        close();
+        config_.runLoop = nullptr;
+        runLoop_.reset();
+        return kResultFalse;
+    }
+    attached_ = true;
+    if (frame != nullptr) {
+        const double zoom = zoom_ * contentScale_;
+        if (zoom != 1.0)
+            frame->setZoom(zoom);
+        frame->setWindowSize(rect.getWidth(), rect.getHeight());
+        timer_ = makeOwned<CVSTGUITimer>(static_cast<CBaseObject*>(this), idleRate_);
+        timer_->start(frame);
+    }
+    return kResultTrue;
+}
+
+tresult PLUGIN_API VSTGUIEditor::removed()
+{
+    if (!attached_)
+        return kResultFalse;
+    IPtr<VSTGUIEditor> keep(this);
+    attached_ = false;
+    if (timer_) {
+        timer_->stop();
+        timer_ = nullptr;
+    }
+    close();
+    config_.runLoop = nullptr;
+    runLoop_.reset();
+    return kResultOk;
+}
+
+tresult PLUGIN_API VSTGUIEditor::onWheel(float distance)
+{
+    if (frame == nullptr || !std::isfinite(distance))
+        return kResultFalse;
+    return frame->dispatchWheel(0, distance, 0) ? kResultTrue : kResultFalse;
+}
+
+bool VSTGUIEditor::toKeyCode(char16 key, int16 keyCode, int16 modifiers, VstKeyCode& out)
+{
+    out = VstKeyCode();
+    // The interface's virtual key codes and modifier bits share our numbering.
+    if (keyCode >= VKEY_BACK && keyCode <= VKEY_DELETE)
+        out.virt = static_cast<uint8_t>(keyCode);
+    if (key != 0)
+        out.character = key;
+    if (out.virt == VKEY_SPACE && out.character == 0)
+        out.character = ' ';
+    out.modifier = static_cast<uint8_t>(modifiers & 0x0f);
+    return out.virt != 0 || out.character != 0;
+}
+
+tresult PLUGIN_API VSTGUIEditor::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
+{
+    VstKeyCode code;
+    if (frame == nullptr || !toKeyCode(key, keyCode, modifiers, code))
+        return kResultFalse;
+    return frame->dispatchKeyDown(code) ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API VSTGUIEditor::onKeyUp(char16 key, int16 keyCode, int16 modifiers)
+{
+    VstKeyCode code;
+    if (frame == nullptr || !toKeyCode(key, keyCode, modifiers, code))
+        return kResultFalse;
+    return frame->dispatchKeyUp(code) ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API VSTGUIEditor::getSize(ViewRect* size)
+{
+    if (size == nullptr)
+        return kInvalidArgument;
+    *size = rect;
+    return kResultTrue;
+}
+
+tresult PLUGIN_API VSTGUIEditor::onSize(ViewRect* newSize)
+{
+    if (newSize == nullptr)
+        return kInvalidArgument;
+    rect = *newSize;
+    // Whatever the host chose, the window follows it; the content keeps its zoom.
+    if (frame != nullptr)
+        frame->setWindowSize(rect.getWidth(), rect.getHeight());
+    return kResultTrue;
+}
+
+tresult PLUGIN_API VSTGUIEditor::onFocus(TBool state)
+{
+    return kResultTrue;
+}
+
+tresult PLUGIN_API VSTGUIEditor::setFrame(IPlugFrame* frame_)
+{
+    plugFrame = frame_;
+    return kResultTrue;
+}
+
+tresult PLUGIN_API VSTGUIEditor::canResize()
+{
+    return kResultFalse;
+}
+
+tresult PLUGIN_API VSTGUIEditor::checkSizeConstraint(ViewRect* r)
+{
+    if (r == nullptr)
+        return kInvalidArgument;
+    r->right = r->left + rect.getWidth();
+    r->bottom = r->top + rect.getHeight();
+    return kResultTrue;
+}
+
+tresult PLUGIN_API VSTGUIEditor::setContentScaleFactor(ScaleFactor factor)
+{
+    if (!(factor > 0.f) || !std::isfinite(factor) || factor > 8.f)
+        return kInvalidArgument;
+    contentScale_ = factor;
+    if (frame != nullptr) {
+        applyZoom();
+    } else {
+        const double zoom = zoom_ * contentScale_;
+        rect =
+            ViewRect(0, 0, scaled(unscaled_.getWidth(), zoom), scaled(unscaled_.getHeight(), zoom));
+    }
+    return kResultTrue;
+}
+
+bool VSTGUIEditor::setEditorZoom(double factor)
+{
+    if (!(factor > 0.0) || !std::isfinite(factor) || frame == nullptr)
+        return false;
+    zoom_ = factor;
+    applyZoom();
+    return true;
+}
+
+void VSTGUIEditor::applyZoom()
+{
+    const double zoom = zoom_ * contentScale_;
+    frame->setZoom(zoom);
+    ViewRect r(0, 0, scaled(unscaled_.getWidth(), zoom), scaled(unscaled_.getHeight(), zoom));
+    rect = r;
+    if (plugFrame != nullptr) {
+        IPtr<VSTGUIEditor> keep(this);
+        plugFrame->resizeView(this, &r);
+    }
+}
+
+}  // namespace bf

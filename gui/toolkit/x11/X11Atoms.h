@@ -1,0 +1,29 @@
+#pragma once
+// The X atoms the window backend uses, interned once per connection. Thread: MT only.
+#include <xcb/xcb.h>
+
+namespace bf {
+
+struct X11Atoms
+{
+    xcb_atom_t xembedInfo = XCB_ATOM_NONE;
+    xcb_atom_t xdndAware = XCB_ATOM_NONE;
+    xcb_atom_t xdndSelection = XCB_ATOM_NONE;
+    xcb_atom_t xdndEnter = XCB_ATOM_NONE;
+    xcb_atom_t xdndPosition = XCB_ATOM_NONE;
+    xcb_atom_t xdndStatus = XCB_ATOM_NONE;
+    xcb_atom_t xdndLeave = XCB_ATOM_NONE;
+    xcb_atom_t xdndDrop = XCB_ATOM_NONE;
+    xcb_atom_t xdndFinished = XCB_ATOM_NONE;
+    xcb_atom_t xdndActionCopy = XCB_ATOM_NONE;
+    xcb_atom_t xdndTypeList = XCB_ATOM_NONE;
+    xcb_atom_t uriList = XCB_ATOM_NONE;
+    xcb_atom_t textPlain = XCB_ATOM_NONE;
+    xcb_atom_t utf8String = XCB_ATOM_NONE;
+    xcb_atom_t targets = XCB_ATOM_NONE;
+
+    // Interns every atom (one round trip); false on connection errors.
+    bool intern(xcb_connection_t* connection);
+};
+
+}  // namespace bf

@@ -1,0 +1,611 @@
+#include "gui/toolkit/x11/X11Frame.h"
+
+#include "gui/toolkit/Desktop.h"
+#include "gui/toolkit/cairo/CairoDrawContext.h"
+#include "gui/toolkit/x11/FileDialogRunner.h"
+#include "gui/toolkit/x11/X11DragSource.h"
+
+#include <algorithm>
+#include <cairo-xcb.h>
+#include <cstdlib>
+#include <cstring>
+
+namespace bf {
+
+namespace {
+
+constexpr uint32_t kXembedMapped = 1;
+constexpr uint32_t kDoubleClickMs = 400;
+constexpr double kDoubleClickDistance = 4;
+constexpr uint32_t kTickMs = 16;
+
+// Glyphs of the standard X cursor font.
+int cursorGlyph(CCursorType type)
+{
+    switch (type) {
+        case kCursorWait:
+            return 150;  // watch
+        case kCursorHSize:
+            return 108;  // sb_h_double_arrow
+        case kCursorVSize:
+            return 116;  // sb_v_double_arrow
+        case kCursorSizeAll:
+            return 52;  // fleur
+        case kCursorNESWSize:
+            return 12;  // bottom_left_corner
+        case kCursorNWSESize:
+            return 14;  // bottom_right_corner
+        case kCursorCopy:
+            return 90;  // plus
+        case kCursorNotAllowed:
+            return 0;  // X_cursor
+        case kCursorHand:
+            return 60;  // hand2
+        case kCursorIBeam:
+            return 152;  // xterm
+        default:
+            return 68;  // left_ptr
+    }
+}
+
+CButtonState modifiersOf(uint16_t state)
+{
+    int32_t m = 0;
+    if (state & XCB_MOD_MASK_SHIFT)
+        m |= kShift;
+    if (state & XCB_MOD_MASK_CONTROL)
+        m |= kControl;
+    if (state & XCB_MOD_MASK_1)
+        m |= kAlt;
+    if (state & XCB_MOD_MASK_4)
+        m |= kApple;
+    return m;
+}
+
+int32_t buttonOf(uint8_t detail)
+{
+    switch (detail) {
+        case 1:
+            return kLButton;
+        case 2:
+            return kMButton;
+        case 3:
+            return kRButton;
+        case 8:
+            return kButton4;
+        case 9:
+            return kButton5;
+        default:
+            return 0;
+    }
+}
+
+xcb_visualtype_t* findVisual(xcb_screen_t* screen, xcb_visualid_t id)
+{
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem;
+         xcb_depth_next(&d)) {
+        for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem;
+             xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == id)
+                return v.data;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+struct X11Frame::LoopState
+{
+    IPlatformRunLoop* loop;
+};
+
+class X11Frame::TimerHandle final : public IPlatformTimer
+{
+public:
+    TimerHandle(std::shared_ptr<LoopState> state, uint64_t id) : state_(std::move(state)), id_(id)
+    {}
+    ~TimerHandle() override
+    {
+        if (state_->loop != nullptr)
+            state_->loop->remove(id_);
+    }
+
+private:
+    std::shared_ptr<LoopState> state_;
+    uint64_t id_;
+};
+
+std::unique_ptr<X11Frame> X11Frame::create(IPlatformFrameCallback* callback, int32_t width,
+                                           int32_t height, uint32_t parent,
+                                           IPlatformRunLoop* runLoop)
+{
+    if (callback == nullptr || runLoop == nullptr || parent == 0)
+        return nullptr;
+    std::unique_ptr<X11Frame> frame(new X11Frame(callback, runLoop));
+    if (!frame->init(width, height, parent))
+        return nullptr;
+    return frame;
+}
+
+X11Frame::X11Frame(IPlatformFrameCallback* callback, IPlatformRunLoop* runLoop)
+    : callback_(callback),
+      loop_(std::make_shared<LoopState>(LoopState{runLoop})),
+      alive_(std::make_shared<bool>(true)),
+      invalid_(cairo_region_create()),
+      exposed_(cairo_region_create())
+{}
+
+bool X11Frame::init(int32_t width, int32_t height, uint32_t parent)
+{
+    int screenNumber = 0;
+    connection_ = xcb_connect(nullptr, &screenNumber);
+    if (connection_ == nullptr || xcb_connection_has_error(connection_))
+        return false;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem)
+        return false;
+    xcb_screen_t* screen = it.data;
+    root_ = screen->root;
+
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    window_ = xcb_generate_id(connection_);
+    const uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK;
+    const uint32_t values[] = {
+        screen->black_pixel,
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+            XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+            XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE,
+    };
+    xcb_generic_error_t* error = xcb_request_check(
+        connection_, xcb_create_window_checked(
+                         connection_, XCB_COPY_FROM_PARENT, window_, parent, 0, 0,
+                         static_cast<uint16_t>(width_), static_cast<uint16_t>(height_), 0,
+                         XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, mask, values));
+    if (error != nullptr) {
+        std::free(error);
+        window_ = 0;
+        return false;
+    }
+    atoms_.intern(connection_);
+    const uint32_t xembed[] = {0, 0};  // version 0, not mapped yet
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_.xembedInfo,
+                        atoms_.xembedInfo, 32, 2, xembed);
+
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window_), nullptr);
+    if (attributes == nullptr)
+        return false;
+    visual_ = findVisual(screen, attributes->visual);
+    std::free(attributes);
+    if (visual_ == nullptr)
+        return false;
+    windowSurface_ = cairo_xcb_surface_create(connection_, window_, visual_, width_, height_);
+    resizeBacking(width_, height_);
+    keyboard_.load(connection_);
+
+    fdId_ = loop_->loop->addFileDescriptor(xcb_get_file_descriptor(connection_),
+                                           [this] { onReadable(); });
+    if (fdId_ == 0)
+        return false;
+    tickId_ = loop_->loop->addTimer(kTickMs, [this] { onTick(); });
+    xcb_flush(connection_);
+    return true;
+}
+
+X11Frame::~X11Frame()
+{
+    *alive_ = false;
+    dialogs_.clear();
+    if (loop_->loop != nullptr) {
+        if (fdId_ != 0)
+            loop_->loop->remove(fdId_);
+        if (tickId_ != 0)
+            loop_->loop->remove(tickId_);
+    }
+    // Timers still held by the toolkit stop talking to the loop.
+    loop_->loop = nullptr;
+    if (windowSurface_ != nullptr) {
+        cairo_surface_finish(windowSurface_);
+        cairo_surface_destroy(windowSurface_);
+    }
+    cairo_surface_destroy(backing_);
+    cairo_region_destroy(invalid_);
+    cairo_region_destroy(exposed_);
+    if (connection_ != nullptr) {
+        if (!broken_) {
+            for (const auto& [glyph, cursor] : cursors_)
+                xcb_free_cursor(connection_, cursor);
+            if (cursorFont_ != 0)
+                xcb_close_font(connection_, cursorFont_);
+            if (window_ != 0 && !windowDestroyed_)
+                xcb_destroy_window(connection_, window_);
+            xcb_flush(connection_);
+        }
+        xcb_disconnect(connection_);
+    }
+}
+
+void* X11Frame::getNativeHandle() const
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window_));
+}
+
+void X11Frame::markBroken()
+{
+    if (broken_)
+        return;
+    broken_ = true;
+    if (fdId_ != 0 && loop_->loop != nullptr)
+        loop_->loop->remove(fdId_);
+    fdId_ = 0;
+}
+
+void X11Frame::resizeBacking(int32_t width, int32_t height)
+{
+    cairo_surface_destroy(backing_);
+    backing_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_region_destroy(invalid_);
+    invalid_ = cairo_region_create();
+    invalidRect(CRect(0, 0, width, height));
+}
+
+void X11Frame::setSize(int32_t width, int32_t height)
+{
+    width = std::clamp(width, 1, 32767);
+    height = std::clamp(height, 1, 32767);
+    if (width == width_ && height == height_)
+        return;
+    width_ = width;
+    height_ = height;
+    resizeBacking(width, height);
+    if (broken_)
+        return;
+    const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
+    cairo_xcb_surface_set_size(windowSurface_, width, height);
+    xcb_flush(connection_);
+}
+
+void X11Frame::invalidRect(const CRect& windowRect)
+{
+    CRect r = windowRect;
+    r.makeIntegral();
+    r.bound(CRect(0, 0, width_, height_));
+    if (r.isEmpty())
+        return;
+    const cairo_rectangle_int_t rect{static_cast<int>(r.left), static_cast<int>(r.top),
+                                     static_cast<int>(r.getWidth()),
+                                     static_cast<int>(r.getHeight())};
+    cairo_region_union_rectangle(invalid_, &rect);
+}
+
+void X11Frame::paint()
+{
+    if (broken_)
+        return;
+    if (!cairo_region_is_empty(invalid_)) {
+        cairo_region_t* region = invalid_;
+        invalid_ = cairo_region_create();
+        auto alive = alive_;
+        const int count = cairo_region_num_rectangles(region);
+        for (int i = 0; i < count && *alive; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(region, i, &r);
+            const CRect rect(r.x, r.y, r.x + r.width, r.y + r.height);
+            CairoDrawContext context(backing_);
+            context.setClipRect(rect);
+            callback_->platformDrawRect(&context, rect);
+        }
+        if (!*alive) {
+            cairo_region_destroy(region);
+            return;
+        }
+        cairo_region_union(exposed_, region);
+        cairo_region_destroy(region);
+    }
+    if (!cairo_region_is_empty(exposed_)) {
+        copyToWindow(exposed_);
+        cairo_region_destroy(exposed_);
+        exposed_ = cairo_region_create();
+    }
+    mapWhenReady();
+    xcb_flush(connection_);
+}
+
+void X11Frame::copyToWindow(cairo_region_t* region)
+{
+    cairo_surface_flush(backing_);
+    cairo_t* cr = cairo_create(windowSurface_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, backing_, 0, 0);
+    const int count = cairo_region_num_rectangles(region);
+    for (int i = 0; i < count; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(windowSurface_);
+}
+
+void X11Frame::mapWhenReady()
+{
+    if (mapped_ || broken_)
+        return;
+    mapped_ = true;
+    const uint32_t xembed[] = {0, kXembedMapped};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_.xembedInfo,
+                        atoms_.xembedInfo, 32, 2, xembed);
+    xcb_map_window(connection_, window_);
+}
+
+void X11Frame::onReadable()
+{
+    if (broken_)
+        return;
+    auto alive = alive_;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        handleEvent(event);
+        std::free(event);
+        if (!*alive)
+            return;
+    }
+    if (xcb_connection_has_error(connection_)) {
+        markBroken();
+        return;
+    }
+    paint();
+}
+
+void X11Frame::onTick()
+{
+    if (broken_)
+        return;
+    dialogs_.erase(std::remove_if(dialogs_.begin(), dialogs_.end(),
+                                  [](const auto& d) { return d->finished(); }),
+                   dialogs_.end());
+    if (xcb_connection_has_error(connection_)) {
+        markBroken();
+        return;
+    }
+    onReadable();
+}
+
+CButtonState X11Frame::buttonsOf(uint16_t state) const
+{
+    int32_t b = modifiersOf(state)();
+    if (state & XCB_BUTTON_MASK_1)
+        b |= kLButton;
+    if (state & XCB_BUTTON_MASK_2)
+        b |= kMButton;
+    if (state & XCB_BUTTON_MASK_3)
+        b |= kRButton;
+    return b;
+}
+
+void X11Frame::handleEvent(const xcb_generic_event_t* event)
+{
+    switch (event->response_type & 0x7f) {
+        case XCB_EXPOSE: {
+            const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
+            const cairo_rectangle_int_t r{e->x, e->y, e->width, e->height};
+            cairo_region_union_rectangle(exposed_, &r);
+            break;
+        }
+        case XCB_BUTTON_PRESS: {
+            const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event);
+            const CPoint where(e->event_x, e->event_y);
+            lastPosition_ = where;
+            const CButtonState modifiers = modifiersOf(e->state);
+            if (e->detail >= 4 && e->detail <= 7) {
+                // Wheel buttons: 4 up, 5 down, 6 left, 7 right.
+                const double dy = e->detail == 4 ? 1 : (e->detail == 5 ? -1 : 0);
+                const double dx = e->detail == 6 ? 1 : (e->detail == 7 ? -1 : 0);
+                callback_->platformOnMouseWheel(where, dx, dy, modifiers);
+                break;
+            }
+            int32_t buttons = buttonOf(e->detail) | modifiers();
+            const bool near = std::abs(where.x - lastClickPosition_.x) <= kDoubleClickDistance &&
+                              std::abs(where.y - lastClickPosition_.y) <= kDoubleClickDistance;
+            if (e->detail == lastClickButton_ && near &&
+                e->time - lastClickTime_ <= kDoubleClickMs) {
+                buttons |= kDoubleClick;
+                lastClickTime_ = 0;
+                lastClickButton_ = 0;
+            } else {
+                lastClickTime_ = e->time;
+                lastClickButton_ = e->detail;
+            }
+            lastClickPosition_ = where;
+            callback_->platformOnMouseDown(where, buttons);
+            break;
+        }
+        case XCB_BUTTON_RELEASE: {
+            const auto* e = reinterpret_cast<const xcb_button_release_event_t*>(event);
+            if (e->detail >= 4 && e->detail <= 7)
+                break;
+            lastPosition_ = CPoint(e->event_x, e->event_y);
+            callback_->platformOnMouseUp(lastPosition_,
+                                         buttonOf(e->detail) | modifiersOf(e->state)());
+            break;
+        }
+        case XCB_MOTION_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+            lastPosition_ = CPoint(e->event_x, e->event_y);
+            lastState_ = e->state;
+            callback_->platformOnMouseMoved(lastPosition_, buttonsOf(e->state));
+            break;
+        }
+        case XCB_ENTER_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_enter_notify_event_t*>(event);
+            lastPosition_ = CPoint(e->event_x, e->event_y);
+            callback_->platformOnMouseMoved(lastPosition_, buttonsOf(e->state));
+            break;
+        }
+        case XCB_LEAVE_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_leave_notify_event_t*>(event);
+            if (e->mode == XCB_NOTIFY_MODE_GRAB &&
+                (lastState_ & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3))) {
+                // Another client took the pointer in the middle of a gesture.
+                lastState_ = 0;
+                callback_->platformOnMouseCancel();
+            } else if (e->mode == XCB_NOTIFY_MODE_NORMAL) {
+                callback_->platformOnMouseExited(buttonsOf(e->state));
+            }
+            break;
+        }
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE: {
+            const auto* e = reinterpret_cast<const xcb_key_press_event_t*>(event);
+            VstKeyCode key;
+            if (!keyboard_.translate(e->detail, e->state, key))
+                break;
+            if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+                callback_->platformOnKeyDown(key);
+            else
+                callback_->platformOnKeyUp(key);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (e->window == window_ && (e->width != width_ || e->height != height_) &&
+                e->width > 0 && e->height > 0) {
+                // Resized by someone else (the host): follow with the backing image.
+                width_ = e->width;
+                height_ = e->height;
+                resizeBacking(width_, height_);
+                cairo_xcb_surface_set_size(windowSurface_, width_, height_);
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+            if (e->window == window_)
+                windowDestroyed_ = true;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool X11Frame::getCurrentMousePosition(CPoint& where) const
+{
+    where = lastPosition_;
+    if (broken_)
+        return true;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr);
+    if (reply == nullptr)
+        return true;
+    if (reply->same_screen)
+        where = CPoint(reply->win_x, reply->win_y);
+    std::free(reply);
+    return true;
+}
+
+CButtonState X11Frame::getCurrentMouseButtons() const
+{
+    if (broken_)
+        return CButtonState();
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr);
+    if (reply == nullptr)
+        return CButtonState();
+    const CButtonState buttons = buttonsOf(reply->mask);
+    std::free(reply);
+    return buttons;
+}
+
+xcb_cursor_t X11Frame::cursorFor(CCursorType type)
+{
+    if (broken_)
+        return XCB_NONE;
+    const int glyph = cursorGlyph(type);
+    if (auto it = cursors_.find(glyph); it != cursors_.end())
+        return it->second;
+    if (cursorFont_ == 0) {
+        cursorFont_ = xcb_generate_id(connection_);
+        xcb_open_font(connection_, cursorFont_, 6, "cursor");
+    }
+    const xcb_cursor_t cursor = xcb_generate_id(connection_);
+    xcb_create_glyph_cursor(connection_, cursor, cursorFont_, cursorFont_,
+                            static_cast<uint16_t>(glyph), static_cast<uint16_t>(glyph + 1), 0, 0, 0,
+                            0xffff, 0xffff, 0xffff);
+    cursors_[glyph] = cursor;
+    return cursor;
+}
+
+void X11Frame::setCursor(CCursorType type)
+{
+    if (broken_)
+        return;
+    const uint32_t cursor = cursorFor(type);
+    xcb_change_window_attributes(connection_, window_, XCB_CW_CURSOR, &cursor);
+    xcb_flush(connection_);
+}
+
+DragResult X11Frame::doDrag(IDataPackage* source)
+{
+    if (broken_)
+        return kDragError;
+    return runXdndDrag(*this, source);
+}
+
+std::unique_ptr<IPlatformTimer> X11Frame::startTimer(uint32_t intervalMs,
+                                                     std::function<void()> callback)
+{
+    if (loop_->loop == nullptr || !callback)
+        return nullptr;
+    const uint64_t id =
+        loop_->loop->addTimer(std::max<uint32_t>(intervalMs, 1), std::move(callback));
+    if (id == 0)
+        return nullptr;
+    return std::make_unique<TimerHandle>(loop_, id);
+}
+
+bool X11Frame::runFileSelector(const FileSelectorRequest& request, bool modal,
+                               std::function<void(std::vector<std::string>)> done)
+{
+    if (modal) {
+        std::vector<std::string> paths;
+        auto alive = alive_;
+        // While the chooser is up only painting goes on; input to the window is dropped.
+        const bool shown = FileDialogRunner::runModal(request, paths, [this, alive] {
+            if (!*alive || broken_)
+                return;
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const uint8_t type = event->response_type & 0x7f;
+                if (type == XCB_EXPOSE || type == XCB_CONFIGURE_NOTIFY ||
+                    type == XCB_DESTROY_NOTIFY)
+                    handleEvent(event);
+                std::free(event);
+            }
+            paint();
+        });
+        if (!shown)
+            return false;
+        done(std::move(paths));
+        return true;
+    }
+    std::unique_ptr<FileDialogRunner> runner =
+        FileDialogRunner::start(request, loop_->loop, std::move(done));
+    if (!runner)
+        return false;
+    dialogs_.push_back(std::move(runner));
+    return true;
+}
+
+bool X11Frame::openUrl(const std::string& target)
+{
+    return openWithDesktop(target);
+}
+
+}  // namespace bf

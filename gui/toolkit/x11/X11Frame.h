@@ -1,0 +1,111 @@
+#pragma once
+// The X11 window backend: an xcb child window of the host's window, drawn with Cairo from a
+// backing image, its events and timers served by an IPlatformRunLoop.
+//
+// The window is created unmapped, with an _XEMBED_INFO property (version 0, flags 0) for
+// hosts that embed by the XEmbed protocol; after the first paint the property's
+// XEMBED_MAPPED flag is set and the window is mapped. A broken X connection is noticed at the
+// next event or timer tick: from then on the backend does nothing (and never crashes the
+// host).
+//
+// Thread: MT only (the run loop's thread).
+#include "gui/toolkit/platform/PlatformFrame.h"
+#include "gui/toolkit/x11/X11Atoms.h"
+#include "gui/toolkit/x11/X11Keyboard.h"
+
+#include <cairo.h>
+#include <map>
+#include <memory>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace bf {
+
+class FileDialogRunner;
+
+class X11Frame final : public IPlatformFrame
+{
+public:
+    // Null when there is no display, the parent window does not exist or the run loop refuses
+    // the connection's file descriptor.
+    static std::unique_ptr<X11Frame> create(IPlatformFrameCallback* callback, int32_t width,
+                                            int32_t height, uint32_t parent,
+                                            IPlatformRunLoop* runLoop);
+    ~X11Frame() override;
+
+    // IPlatformFrame
+    PlatformType getPlatformType() const override { return PlatformType::kX11EmbedWindowID; }
+    void* getNativeHandle() const override;
+    void setSize(int32_t width, int32_t height) override;
+    void invalidRect(const CRect& windowRect) override;
+    bool getCurrentMousePosition(CPoint& where) const override;
+    CButtonState getCurrentMouseButtons() const override;
+    void setCursor(CCursorType type) override;
+    DragResult doDrag(IDataPackage* source) override;
+    std::unique_ptr<IPlatformTimer> startTimer(uint32_t intervalMs,
+                                               std::function<void()> callback) override;
+    bool runFileSelector(const FileSelectorRequest& request, bool modal,
+                         std::function<void(std::vector<std::string>)> done) override;
+    bool openUrl(const std::string& target) override;
+
+    // For the drag source.
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t window() const { return window_; }
+    xcb_window_t root() const { return root_; }
+    const X11Atoms& atoms() const { return atoms_; }
+    IPlatformFrameCallback* callback() const { return callback_; }
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    xcb_cursor_t cursorFor(CCursorType type);
+    // Handles one event that is not part of a drag (painting, resizing).
+    void handleEvent(const xcb_generic_event_t* event);
+    // Paints the invalid area and copies it to the window.
+    void paint();
+    bool broken() const { return broken_; }
+    // Notes a broken connection and stops listening to it.
+    void markBroken();
+
+private:
+    struct LoopState;
+    class TimerHandle;
+
+    X11Frame(IPlatformFrameCallback* callback, IPlatformRunLoop* runLoop);
+    bool init(int32_t width, int32_t height, uint32_t parent);
+    void onReadable();
+    void onTick();
+    void resizeBacking(int32_t width, int32_t height);
+    void copyToWindow(cairo_region_t* region);
+    void mapWhenReady();
+    CButtonState buttonsOf(uint16_t state) const;
+
+    IPlatformFrameCallback* callback_;
+    std::shared_ptr<LoopState> loop_;
+    std::shared_ptr<bool> alive_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t window_ = 0;
+    xcb_window_t root_ = 0;
+    xcb_visualtype_t* visual_ = nullptr;
+    X11Atoms atoms_;
+    X11Keyboard keyboard_;
+    cairo_surface_t* backing_ = nullptr;
+    cairo_surface_t* windowSurface_ = nullptr;
+    cairo_region_t* invalid_ = nullptr;
+    cairo_region_t* exposed_ = nullptr;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    uint64_t fdId_ = 0;
+    uint64_t tickId_ = 0;
+    bool mapped_ = false;
+    bool broken_ = false;
+    bool windowDestroyed_ = false;
+    CPoint lastPosition_;
+    uint16_t lastState_ = 0;
+    uint32_t lastClickTime_ = 0;
+    uint8_t lastClickButton_ = 0;
+    CPoint lastClickPosition_;
+    uint32_t cursorFont_ = 0;
+    std::map<int, xcb_cursor_t> cursors_;
+    std::vector<std::unique_ptr<FileDialogRunner>> dialogs_;
+};
+
+}  // namespace bf
