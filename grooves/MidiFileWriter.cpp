@@ -33,7 +33,8 @@ void putVariableLength(std::vector<uint8_t>& out, uint32_t value)
 
 void putText(std::vector<uint8_t>& out, const char* text, size_t length)
 {
-    out.insert(out.end(), text, text + length);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    out.insert(out.end(), bytes, bytes + length);
 }
 
 uint8_t dataByte(int32_t value)
