@@ -29,6 +29,16 @@ MidiEvent* EventPool::take(int32_t count) noexcept
     return events;
 }
 
+void EventPool::giveBack(int32_t count) noexcept
+{
+    if (blocks_.empty() || count <= 0)
+        return;
+    Block& b = blocks_.back();
+    const int32_t n = std::min(count, b.taken);
+    b.taken -= n;
+    used_ -= n;
+}
+
 void EventPool::clear() noexcept
 {
     blocks_.clear();

@@ -19,6 +19,8 @@ public:
     // Room for `count` events (uninitialised), valid until clear() or destruction; nullptr for
     // count <= 0 or when out of memory.
     MidiEvent* take(int32_t count) noexcept;
+    // Returns the last `count` events of the latest take (for a take sized by an upper bound).
+    void giveBack(int32_t count) noexcept;
     // Frees every block.
     void clear() noexcept;
     // Events handed out so far.

@@ -1,10 +1,9 @@
 // The groove catalogue's tree: super-styles hold styles, styles hold grooves, grooves hold
-// fills. Grooves and fills are GrooveItems whose MidiFile holds the parsed notes.
+// fills. Grooves and fills are GrooveItems; their notes are kept by the library under the
+// item's index (GrooveLibrary::source and ::working).
 //
-// Threads: built by GrooveLibrary (not RT); read from any thread afterwards.
+// Threads: built once by GrooveCatalogue (not RT), read-only afterwards: any thread.
 #pragma once
-
-#include "grooves/MidiFile.h"
 
 #include <cstdint>
 #include <string>
@@ -18,8 +17,7 @@ struct GrooveItem
     std::string path;     // empty when the catalogue gives none
     uint32_t offset = 0;  // the item's standard MIDI file inside the MIDI block (bytes)
     uint32_t size = 0;
-    // Parsed from those bytes: source() holds the notes, working() is the resolve scratch.
-    MidiFile file;
+    uint32_t index = 0;  // 0-based position among all grooves and fills, in document order
     std::vector<GrooveItem> fills;  // grooves only
 };
 

@@ -1,19 +1,21 @@
-// Loading the groove library: where the catalogue and the MIDI block come from, and building
-// the tree with every item's notes parsed.
+// Loading the groove library: where the catalogue and the MIDI block come from, the catalogue
+// shared by the libraries of the process, and each library's own lists.
 #include "grooves/GrooveLibrary.h"
 
-#include "content/XmlReader.h"
 #include "platform/Paths.h"
 #include "platform/ResourceLoader.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
 
 namespace bf {
 namespace {
+
+const std::string kEmpty;
+const std::vector<GrooveSuperStyle> kNoSuperStyles;
 
 // A file path as the resource loader takes it: a name beginning with the path separator.
 std::string fileResourceName(const std::string& path)
@@ -26,45 +28,32 @@ std::string fileResourceName(const std::string& path)
     return platform::kPathSeparator + path;
 }
 
-// Unsigned decimal: leading digits after optional spaces; anything else ends the number.
-// Values beyond 32 bits are limited to the largest one.
-uint32_t unsignedValue(const char* text)
+std::shared_ptr<const GrooveCatalogue> buildFromResources() noexcept
 {
-    if (text == nullptr)
-        return 0;
-    while (*text == ' ' || *text == '\t' || *text == '\n')
-        ++text;
-    uint64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(*text - '0'), UINT32_MAX);
-    return static_cast<uint32_t>(value);
+    platform::ResourceData block =
+        platform::loadResource(GrooveLibrary::kBlockName, GrooveLibrary::kMaxBlockBytes, true);
+    const platform::ResourceData catalogue = platform::loadResource(
+        GrooveLibrary::kCatalogueName, GrooveLibrary::kMaxCatalogueBytes, true);
+    const std::string_view text =
+        catalogue.bytes
+            ? std::string_view(reinterpret_cast<const char*>(catalogue.bytes.get()), catalogue.size)
+            : std::string_view();
+    return GrooveCatalogue::build(text, std::move(block.bytes), block.size);
 }
 
-// A signed decimal integer, as FromFile is written; 0 when the text holds none.
-int64_t integerValue(const char* text)
+// The resources' catalogue, built by the first library that asks and kept while any library
+// holds it.
+std::shared_ptr<const GrooveCatalogue> sharedResourceCatalogue() noexcept
 {
-    if (text == nullptr)
-        return 0;
-    while (*text == ' ' || *text == '\t' || *text == '\n')
-        ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        ++text;
-    const int64_t magnitude = unsignedValue(text);
-    return negative ? -magnitude : magnitude;
-}
-
-std::string textValue(const char* text)
-{
-    return text != nullptr ? std::string(text) : std::string();
-}
-
-size_t countNamed(const XmlElement* first)
-{
-    size_t n = 0;
-    for (const XmlElement* e = first; e != nullptr; e = e->nextSameName())
-        ++n;
-    return n;
+    static std::mutex mutex;
+    static std::weak_ptr<const GrooveCatalogue> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_ptr<const GrooveCatalogue> catalogue = cache.lock();
+    if (!catalogue) {
+        catalogue = buildFromResources();
+        cache = catalogue;
+    }
+    return catalogue;
 }
 
 }  // namespace
@@ -94,16 +83,13 @@ bool GrooveLibrary::load() noexcept
 bool GrooveLibrary::load(const std::string& cataloguePath, const std::string& blockPath) noexcept
 {
     clear();
-    if (!cataloguePath.empty() && !blockPath.empty()) {
-        bool parsed = false;
-        if (loadPair(cataloguePath, blockPath, parsed))
-            return parsed;
-    }
+    if (!cataloguePath.empty() && !blockPath.empty() && loadPair(cataloguePath, blockPath))
+        return !superStyles().empty() || fromFile();
     return loadResources();
 }
 
-bool GrooveLibrary::loadPair(const std::string& cataloguePath, const std::string& blockPath,
-                             bool& parsed) noexcept
+bool GrooveLibrary::loadPair(const std::string& cataloguePath,
+                             const std::string& blockPath) noexcept
 {
     platform::ResourceData catalogue, block;
     try {
@@ -114,128 +100,100 @@ bool GrooveLibrary::loadPair(const std::string& cataloguePath, const std::string
     }
     if (!catalogue.bytes || catalogue.size == 0 || !block.bytes || block.size == 0)
         return false;
-    block_ = std::move(block.bytes);
-    blockSize_ = block.size;
-    parsed = parseCatalogue(reinterpret_cast<const char*>(catalogue.bytes.get()), catalogue.size);
+    const std::string_view text(reinterpret_cast<const char*>(catalogue.bytes.get()),
+                                catalogue.size);
+    use(GrooveCatalogue::build(text, std::move(block.bytes), block.size), false);
     return true;
 }
 
 bool GrooveLibrary::loadResources() noexcept
 {
-    platform::ResourceData block = platform::loadResource(kBlockName, kMaxBlockBytes, true);
-    if (block.bytes) {
-        block_ = std::move(block.bytes);
-        blockSize_ = block.size;
-    }
-    const platform::ResourceData catalogue =
-        platform::loadResource(kCatalogueName, kMaxCatalogueBytes, true);
-    if (!catalogue.bytes)
-        return false;
-    return parseCatalogue(reinterpret_cast<const char*>(catalogue.bytes.get()), catalogue.size);
+    return use(sharedResourceCatalogue(), true);
 }
 
 bool GrooveLibrary::loadFromMemory(std::string_view catalogue, const uint8_t* block,
                                    size_t blockSize) noexcept
 {
     clear();
+    std::unique_ptr<uint8_t[]> copy;
+    size_t copied = 0;
     if (block != nullptr && blockSize > 0) {
-        block_.reset(new (std::nothrow) uint8_t[blockSize]);
-        if (block_) {
-            std::memcpy(block_.get(), block, blockSize);
-            blockSize_ = blockSize;
+        copy.reset(new (std::nothrow) uint8_t[blockSize]);
+        if (copy) {
+            std::memcpy(copy.get(), block, blockSize);
+            copied = blockSize;
         }
     }
-    return parseCatalogue(catalogue.data(), catalogue.size());
+    return use(GrooveCatalogue::build(catalogue, std::move(copy), copied), false);
 }
 
-bool GrooveLibrary::parseCatalogue(const char* text, size_t length) noexcept
+bool GrooveLibrary::use(std::shared_ptr<const GrooveCatalogue> catalogue, bool shared) noexcept
 {
-    clearTree();
-    const std::unique_ptr<XmlDocument> document =
-        XmlDocument::parseText(std::string_view(text, length));
-    if (!document)
+    clear();
+    if (!catalogue)
         return false;
+    const size_t items = catalogue->itemCount();
     try {
-        const XmlElement* root = document->root();
-        path_ = textValue(root->attribute("Path"));
-        fromFile_ = integerValue(root->attribute("FromFile")) != 0;
-
-        const XmlElement* firstSuper = root->child("SuperStyle");
-        superStyles_.reserve(countNamed(firstSuper));
-        for (const XmlElement* s = firstSuper; s != nullptr; s = s->nextSameName()) {
-            GrooveSuperStyle& superStyle = superStyles_.emplace_back();
-            superStyle.name = textValue(s->attribute("Name"));
-            const XmlElement* firstStyle = s->child("Style");
-            superStyle.styles.reserve(countNamed(firstStyle));
-            for (const XmlElement* st = firstStyle; st != nullptr; st = st->nextSameName()) {
-                GrooveStyle& style = superStyle.styles.emplace_back();
-                style.name = textValue(st->attribute("Name"));
-                const XmlElement* firstGroove = st->child("Groove");
-                style.grooves.reserve(countNamed(firstGroove));
-                for (const XmlElement* g = firstGroove; g != nullptr; g = g->nextSameName()) {
-                    GrooveItem& groove = style.grooves.emplace_back();
-                    readItem(*g, groove);
-                    const XmlElement* firstFill = g->child("Fill");
-                    groove.fills.reserve(countNamed(firstFill));
-                    for (const XmlElement* f = firstFill; f != nullptr; f = f->nextSameName())
-                        readItem(*f, groove.fills.emplace_back());
-                }
-            }
-        }
-    } catch (...) {  // out of memory: no catalogue
-        clearTree();
+        sources_.resize(items);
+        working_.resize(items);
+    } catch (...) {
+        sources_.clear();
+        working_.clear();
         return false;
     }
-    return true;
-}
-
-void GrooveLibrary::readItem(const XmlElement& element, GrooveItem& item)
-{
-    item.name = textValue(element.attribute("Name"));
-    item.path = textValue(element.attribute("Path"));
-    item.offset = unsignedValue(element.attribute("Offset"));
-    item.size = unsignedValue(element.attribute("Size"));
-    ++itemCount_;
-    if (!block_ || item.offset >= blockSize_)
-        return;
-    // The file is read only as far as the block reaches.
-    const size_t available = std::min<size_t>(item.size, blockSize_ - item.offset);
-    scratch_.read(block_.get() + item.offset, available);
-    // The item's lists take exactly the room of its notes from the pools; the working list
-    // gets as much, so that resolving never allocates.
-    const int32_t count = scratch_.source().count();
-    item.file.source().useStorage(sourceEvents_.take(count), count);
-    item.file.working().useStorage(workingEvents_.take(count), count);
-    item.file = scratch_;
+    for (size_t i = 0; i < items; ++i) {
+        const MidiEventList& notes = catalogue->notes(static_cast<uint32_t>(i));
+        sources_[i].viewOf(notes);
+        // Room for every note of the item: resolving never allocates. The pool's memory is
+        // only touched when a resolve writes into it.
+        const int32_t count = notes.count();
+        working_[i].useStorage(workingEvents_.take(count), count);
+    }
+    catalogue_ = std::move(catalogue);
+    shared_ = shared;
+    return !catalogue_->superStyles().empty() || catalogue_->fromFile();
 }
 
 void GrooveLibrary::setNoteMap(const int8_t* map) noexcept
 {
-    for (GrooveSuperStyle& superStyle : superStyles_)
-        for (GrooveStyle& style : superStyle.styles)
-            for (GrooveItem& groove : style.grooves) {
-                groove.file.source().setNoteMap(map);
-                for (GrooveItem& fill : groove.fills)
-                    fill.file.source().setNoteMap(map);
-            }
-}
-
-void GrooveLibrary::clearTree() noexcept
-{
-    superStyles_.clear();
-    superStyles_.shrink_to_fit();
-    itemCount_ = 0;
-    path_.clear();
-    fromFile_ = false;
-    sourceEvents_.clear();
-    workingEvents_.clear();
+    for (MidiEventList& list : sources_)
+        list.setNoteMap(map);
 }
 
 void GrooveLibrary::clear() noexcept
 {
-    clearTree();
-    block_.reset();
-    blockSize_ = 0;
+    sources_.clear();
+    sources_.shrink_to_fit();
+    working_.clear();
+    working_.shrink_to_fit();
+    workingEvents_.clear();
+    catalogue_.reset();
+    shared_ = false;
+}
+
+bool GrooveLibrary::fromFile() const noexcept
+{
+    return catalogue_ && catalogue_->fromFile();
+}
+
+const std::string& GrooveLibrary::path() const noexcept
+{
+    return catalogue_ ? catalogue_->path() : kEmpty;
+}
+
+const std::vector<GrooveSuperStyle>& GrooveLibrary::superStyles() const noexcept
+{
+    return catalogue_ ? catalogue_->superStyles() : kNoSuperStyles;
+}
+
+const uint8_t* GrooveLibrary::block() const noexcept
+{
+    return catalogue_ ? catalogue_->block() : nullptr;
+}
+
+size_t GrooveLibrary::blockSize() const noexcept
+{
+    return catalogue_ ? catalogue_->blockSize() : 0;
 }
 
 }  // namespace bf

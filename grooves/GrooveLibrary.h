@@ -7,14 +7,24 @@
 // read, else from the module resources "gr.bin" (at most 5,000,000 bytes) and "gd.bin" (at most
 // 1,000,000 bytes).
 //
-// Threads: loading and clearing allocate (MT or setup, never RT). resolve and resolveAs neither
-// allocate nor lock (every item's working list has room for all of its notes), so they may run
-// on the audio thread; they write the item's working list, so one thread resolves at a time.
+// Sharing: the parsed resources are immutable, so every library of the process that loads them
+// shares one GrooveCatalogue (built by the first, freed with the last). What a library changes
+// is its own: each item's source list (a view of the shared notes that carries this library's
+// note map) and working list (this library's scratch copy, with room for all of the item's
+// notes). A developer pair or a catalogue from memory is parsed for its library alone.
+//
+// Threads: loading and clearing allocate (MT or setup, never RT); loading may wait briefly for
+// another library of the process that is building the shared catalogue. resolve and resolveAs
+// neither allocate nor lock, so they may run on the audio thread; they write the item's working
+// list, so one thread resolves at a time in one library. Different libraries may be used on
+// different threads at once.
 #pragma once
 
 #include "grooves/EventPool.h"
+#include "grooves/GrooveCatalogue.h"
 #include "grooves/GrooveItem.h"
 #include "grooves/GrooveSlot.h"
+#include "grooves/MidiEventList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +34,6 @@
 #include <vector>
 
 namespace bf {
-
-class XmlElement;
 
 class GrooveLibrary
 {
@@ -42,13 +50,13 @@ public:
     GrooveLibrary& operator=(const GrooveLibrary&) = delete;
 
     // Loads from the developer folder ($BFORG_DEV_DIR; none when unset or empty), else from the
-    // module resources. True when a catalogue was parsed.
+    // module resources. True when the catalogue holds super-styles or its FromFile is set.
     bool load() noexcept;
     // Tries the pair of files (both read whole, both non-empty; an empty path skips the pair),
-    // else the module resources. True when a catalogue was parsed.
+    // else the module resources. Returns as load().
     bool load(const std::string& cataloguePath, const std::string& blockPath) noexcept;
-    // Loads from memory: the block (may be empty) and the catalogue text. True when a
-    // catalogue was parsed.
+    // Loads from memory: the block (copied; may be empty) and the catalogue text. Returns as
+    // load().
     bool loadFromMemory(std::string_view catalogue, const uint8_t* block,
                         size_t blockSize) noexcept;
 
@@ -58,51 +66,50 @@ public:
     // Sets kind and count query, then resolves.
     bool resolveAs(int32_t kind, bool countQuery, GrooveSlot& slot) noexcept;
 
-    // Frees the catalogue tree and the MIDI block.
+    // Lets go of the catalogue tree and the MIDI block.
     void clear() noexcept;
 
     // The catalogue root's FromFile (non-zero = true) and Path (kept, not used).
-    bool fromFile() const noexcept { return fromFile_; }
-    const std::string& path() const noexcept { return path_; }
-    const std::vector<GrooveSuperStyle>& superStyles() const noexcept { return superStyles_; }
+    bool fromFile() const noexcept;
+    const std::string& path() const noexcept;
+    const std::vector<GrooveSuperStyle>& superStyles() const noexcept;
     // Grooves and fills in the catalogue.
-    size_t itemCount() const noexcept { return itemCount_; }
+    size_t itemCount() const noexcept { return sources_.size(); }
     // The MIDI block; null and 0 when none is loaded.
-    const uint8_t* block() const noexcept { return block_.get(); }
-    size_t blockSize() const noexcept { return blockSize_; }
+    const uint8_t* block() const noexcept;
+    size_t blockSize() const noexcept;
+    // True when this library uses the catalogue shared by the libraries of the process.
+    bool sharesCatalogue() const noexcept { return shared_; }
+
+    // An item's notes as stored (through this library's note map), and its working list.
+    const MidiEventList& source(const GrooveItem& item) const noexcept
+    {
+        return sources_[item.index];
+    }
+    MidiEventList& working(const GrooveItem& item) noexcept { return working_[item.index]; }
 
     // Sets the note map (128 entries, not owned; null for none) on the source list of every
-    // groove and fill.
+    // groove and fill of this library.
     void setNoteMap(const int8_t* map) noexcept;
 
     // The library's own slot for its selections.
     GrooveSlot& slot() noexcept { return slot_; }
 
 private:
-    // False when the pair cannot be used; else `parsed` tells whether the catalogue parsed.
-    bool loadPair(const std::string& cataloguePath, const std::string& blockPath,
-                  bool& parsed) noexcept;
+    // False when the pair cannot be used.
+    bool loadPair(const std::string& cataloguePath, const std::string& blockPath) noexcept;
     bool loadResources() noexcept;
-    // Replaces the tree (the block stays) by the catalogue in `text`.
-    bool parseCatalogue(const char* text, size_t length) noexcept;
-    // Name, path, offset and size of a groove or fill, and its notes parsed from the block.
-    void readItem(const XmlElement& element, GrooveItem& item);
-    void clearTree() noexcept;
-    void prepareNotes(GrooveSlot& slot, GrooveItem& item) noexcept;
+    // Takes the catalogue on and gives every item its lists. True when it has a tree.
+    bool use(std::shared_ptr<const GrooveCatalogue> catalogue, bool shared) noexcept;
+    void prepareNotes(GrooveSlot& slot, const GrooveItem& item) noexcept;
 
-    bool fromFile_ = false;
-    std::string path_;
-    std::vector<GrooveSuperStyle> superStyles_;
-    size_t itemCount_ = 0;
-    std::unique_ptr<uint8_t[]> block_;
-    size_t blockSize_ = 0;
-    GrooveSlot slot_;
-
-    // Storage of every item's source and working events.
-    EventPool sourceEvents_;
+    std::shared_ptr<const GrooveCatalogue> catalogue_;
+    bool shared_ = false;
+    // By item index: a view of the shared notes, and the working list.
+    std::vector<MidiEventList> sources_;
+    std::vector<MidiEventList> working_;
     EventPool workingEvents_;
-    // Reused for parsing each item before its notes move into the pools.
-    MidiFile scratch_;
+    GrooveSlot slot_;
 };
 
 }  // namespace bf

@@ -37,13 +37,14 @@ bool GrooveLibrary::resolve(GrooveSlot& slot) noexcept
     const int32_t kind = slot.kind;
     const bool query = slot.countQuery;
 
+    const std::vector<GrooveSuperStyle>& superStyles = this->superStyles();
     if (kind == GrooveSlot::kSuperStyle && query) {
-        slot.countResult = countOf(superStyles_.size());
+        slot.countResult = countOf(superStyles.size());
         return false;
     }
-    if (!inRange(slot.superStyle, superStyles_))
+    if (!inRange(slot.superStyle, superStyles))
         return false;
-    GrooveSuperStyle& superStyle = superStyles_[static_cast<size_t>(slot.superStyle)];
+    const GrooveSuperStyle& superStyle = superStyles[static_cast<size_t>(slot.superStyle)];
     if (kind == GrooveSlot::kStyle && query) {
         slot.countResult = countOf(superStyle.styles.size());
         return false;
@@ -55,7 +56,7 @@ bool GrooveLibrary::resolve(GrooveSlot& slot) noexcept
 
     if (!inRange(slot.style, superStyle.styles))
         return false;
-    GrooveStyle& style = superStyle.styles[static_cast<size_t>(slot.style)];
+    const GrooveStyle& style = superStyle.styles[static_cast<size_t>(slot.style)];
     if (kind == GrooveSlot::kGroove && query) {
         slot.countResult = countOf(style.grooves.size());
         return false;
@@ -67,7 +68,7 @@ bool GrooveLibrary::resolve(GrooveSlot& slot) noexcept
 
     if (!inRange(slot.groove, style.grooves))
         return false;
-    GrooveItem& groove = style.grooves[static_cast<size_t>(slot.groove)];
+    const GrooveItem& groove = style.grooves[static_cast<size_t>(slot.groove)];
     if (kind == GrooveSlot::kFill && query) {
         slot.countResult = countOf(groove.fills.size());
         return false;
@@ -83,10 +84,10 @@ bool GrooveLibrary::resolve(GrooveSlot& slot) noexcept
     return slot.found;
 }
 
-void GrooveLibrary::prepareNotes(GrooveSlot& slot, GrooveItem& item) noexcept
+void GrooveLibrary::prepareNotes(GrooveSlot& slot, const GrooveItem& item) noexcept
 {
-    MidiEventList& source = item.file.source();
-    MidiEventList& working = item.file.working();
+    const MidiEventList& source = sources_[item.index];
+    MidiEventList& working = working_[item.index];
     slot.found = true;
     slot.resolved = &source;
     slot.source = &source;
@@ -96,9 +97,9 @@ void GrooveLibrary::prepareNotes(GrooveSlot& slot, GrooveItem& item) noexcept
     slot.size = static_cast<int32_t>(item.size);
 
     // An item outside the block is found, but has no data and keeps its lists as they are.
-    if (!block_ || item.offset >= blockSize_)
+    if (block() == nullptr || item.offset >= blockSize())
         return;
-    slot.rawData = block_.get() + item.offset;
+    slot.rawData = block() + item.offset;
 
     if (slot.bars >= source.barCount() && slot.velocityOffset == 0)
         return;

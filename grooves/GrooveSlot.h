@@ -50,11 +50,11 @@ struct GrooveSlot
     int32_t marker = kMarker;
 
     // In-process results of resolving; never part of the record.
-    MidiEventList* resolved = nullptr;  // what to play: the source or the working list
-    MidiEventList* source = nullptr;    // the item's notes as stored
-    MidiEventList* working = nullptr;   // the item's scratch list
-    const char* name = nullptr;         // name of the resolved entry
-    const uint8_t* rawData = nullptr;   // the item's file inside the MIDI block
+    const MidiEventList* resolved = nullptr;  // what to play: the source or the working list
+    const MidiEventList* source = nullptr;    // the item's notes as stored
+    MidiEventList* working = nullptr;         // the item's scratch list
+    const char* name = nullptr;               // name of the resolved entry
+    const uint8_t* rawData = nullptr;         // the item's file inside the MIDI block
 
     // Back to a newly initialised slot.
     void reset() noexcept { *this = GrooveSlot{}; }

@@ -33,6 +33,7 @@ MidiEventList::MidiEventList(MidiEventList&& other) noexcept
       count_(other.count_),
       capacity_(other.capacity_),
       fixed_(other.fixed_),
+      view_(other.view_),
       name_(std::move(other.name_)),
       signature_(other.signature_),
       barLength_(other.barLength_),
@@ -45,6 +46,7 @@ MidiEventList::MidiEventList(MidiEventList&& other) noexcept
     other.count_ = 0;
     other.capacity_ = 0;
     other.fixed_ = false;
+    other.view_ = false;
 }
 
 MidiEventList& MidiEventList::operator=(MidiEventList&& other) noexcept
@@ -56,6 +58,7 @@ MidiEventList& MidiEventList::operator=(MidiEventList&& other) noexcept
     count_ = std::exchange(other.count_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
     fixed_ = std::exchange(other.fixed_, false);
+    view_ = std::exchange(other.view_, false);
     name_ = std::move(other.name_);
     signature_ = other.signature_;
     barLength_ = other.barLength_;
@@ -70,13 +73,53 @@ void MidiEventList::useStorage(MidiEvent* buffer, int32_t capacity) noexcept
 {
     owned_.reset();
     fixed_ = true;
+    view_ = false;
     events_ = capacity > 0 ? buffer : nullptr;
     capacity_ = events_ != nullptr ? capacity : 0;
     clear();
 }
 
+void MidiEventList::viewOf(const MidiEventList& other) noexcept
+{
+    if (this == &other)
+        return;
+    owned_.reset();
+    // The view never writes through this pointer: every change detaches first.
+    events_ = other.events_;
+    count_ = other.count_;
+    capacity_ = other.count_;
+    fixed_ = false;
+    view_ = true;
+    name_.clear();
+    signature_ = other.signature_;
+    barLength_ = other.barLength_;
+    barsPerWholeNote_ = other.barsPerWholeNote_;
+    barCount_ = other.barCount_;
+    note36Count_ = other.note36Count_;
+    noteMap_ = other.noteMap_;
+}
+
+bool MidiEventList::detach() noexcept
+{
+    if (!view_)
+        return true;
+    const int32_t capacity = std::max(count_, kFirstCapacity);
+    std::unique_ptr<MidiEvent[]> copy(new (std::nothrow) MidiEvent[static_cast<size_t>(capacity)]);
+    if (!copy)
+        return false;
+    if (count_ > 0)
+        std::memcpy(copy.get(), events_, sizeof(MidiEvent) * static_cast<size_t>(count_));
+    owned_ = std::move(copy);
+    events_ = owned_.get();
+    capacity_ = capacity;
+    view_ = false;
+    return true;
+}
+
 bool MidiEventList::reserve(int32_t capacity) noexcept
 {
+    if (!detach())
+        return false;
     if (capacity <= capacity_)
         return true;
     if (fixed_)
@@ -106,7 +149,7 @@ bool MidiEventList::grow(int32_t needed) noexcept
 
 bool MidiEventList::add(const MidiEvent& event) noexcept
 {
-    if (count_ == INT32_MAX || !grow(count_ + 1))
+    if (count_ == INT32_MAX || !detach() || !grow(count_ + 1))
         return false;
     events_[count_++] = event;
     if (!event.on) {
@@ -128,6 +171,11 @@ MidiEvent MidiEventList::event(int32_t index) const noexcept
 
 void MidiEventList::clear() noexcept
 {
+    if (view_) {
+        events_ = nullptr;
+        capacity_ = 0;
+        view_ = false;
+    }
     count_ = 0;
     barCount_ = 0;
     note36Count_ = 0;
@@ -164,6 +212,12 @@ bool MidiEventList::copyEvents(const MidiEventList& other, int32_t n) noexcept
 {
     bool complete = true;
     if (this != &other) {
+        if (view_) {  // the viewed events stay untouched
+            events_ = nullptr;
+            count_ = 0;
+            capacity_ = 0;
+            view_ = false;
+        }
         copyHeader(other);
         if (!grow(n)) {
             complete = false;
@@ -182,6 +236,8 @@ bool MidiEventList::copyEvents(const MidiEventList& other, int32_t n) noexcept
 
 void MidiEventList::applyVelocityOffset(int32_t offset) noexcept
 {
+    if (!detach())
+        return;
     for (int32_t i = 0; i < count_; ++i) {
         int32_t& v = events_[i].velocity;
         if (v != 0)

@@ -1,10 +1,12 @@
 // MidiEventList: the note events of one groove, fill, composition or export, in insertion order,
 // with their time signature, bar length and bar count.
 //
-// Storage: a list either owns its events (it then grows on demand, doubling) or works in a fixed
-// buffer given by useStorage (it then never allocates and drops events beyond the buffer). The
-// groove library gives every item's lists fixed buffers, so that resolving a groove (copy, cut,
-// velocity offset) is allocation-free and may run on the audio thread.
+// Storage: a list either owns its events (it then grows on demand, doubling), or works in a fixed
+// buffer given by useStorage (it then never allocates and drops events beyond the buffer), or is
+// a read-only view of another list's events (viewOf; changing its events first turns it into a
+// private copy). The groove library gives every item's working list a fixed buffer, so that
+// resolving a groove (copy, cut, velocity offset) is allocation-free and may run on the audio
+// thread, and shows every item's notes through views of one parsed copy per process.
 //
 // Threads: any; a list is not shared between threads while it changes. Operations that may
 // allocate (add, copy and reserve on an owned list, setName) are not for the audio thread.
@@ -35,6 +37,10 @@ public:
     // the current events are dropped. A null buffer or a capacity <= 0 leaves it empty and
     // unable to take events.
     void useStorage(MidiEvent* buffer, int32_t capacity) noexcept;
+    // Makes this list a read-only view of the events of `other`, which must keep them unchanged
+    // and alive while the view exists, with a copy of its header (name aside: views have none).
+    void viewOf(const MidiEventList& other) noexcept;
+    bool isView() const noexcept { return view_; }
     // Owned storage only: makes room for `capacity` events. False when out of memory.
     bool reserve(int32_t capacity) noexcept;
     int32_t capacity() const noexcept { return capacity_; }
@@ -84,6 +90,8 @@ public:
 
 private:
     bool grow(int32_t needed) noexcept;
+    // A view becomes a private, owned copy of its events. False when out of memory.
+    bool detach() noexcept;
     // Copies the header and the first n events of `other`.
     bool copyEvents(const MidiEventList& other, int32_t n) noexcept;
     void copyHeader(const MidiEventList& other);
@@ -93,6 +101,7 @@ private:
     int32_t count_ = 0;
     int32_t capacity_ = 0;
     bool fixed_ = false;
+    bool view_ = false;
 
     std::string name_;
     TimeSignature signature_;

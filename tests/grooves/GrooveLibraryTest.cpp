@@ -1,4 +1,5 @@
 #include "grooves/GrooveLibrary.h"
+#include "grooves/MidiFile.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -113,9 +114,9 @@ TEST_F(GrooveLibraryTest, CatalogueTreeAndRootAttributes)
     EXPECT_EQ(rock.grooves[0].fills.size(), 2u);
     EXPECT_EQ(rock.grooves[0].offset, small.offset(1));
     EXPECT_EQ(rock.grooves[0].size, small.size(1));
-    EXPECT_EQ(rock.grooves[0].file.source().count(), 32);
-    EXPECT_EQ(rock.grooves[0].file.source().barCount(), 4);
-    EXPECT_EQ(rock.grooves[0].file.trackName(), "Groove 01");
+    EXPECT_EQ(library.source(rock.grooves[0]).count(), 32);
+    EXPECT_EQ(library.source(rock.grooves[0]).barCount(), 4);
+    EXPECT_EQ(rock.grooves[0].fills[1].index, 3u);  // document order
 }
 
 struct CountCase
@@ -156,9 +157,9 @@ TEST_F(GrooveLibraryTest, WholeGrooveResolvesToItsOwnSourceList)
     GrooveSlot s = slotFor(GrooveSlot::kGroove, 0, 1, 0);
     ASSERT_TRUE(library.resolve(s));
     const GrooveItem& groove = library.superStyles()[0].styles[1].grooves[0];
-    EXPECT_EQ(s.resolved, &groove.file.source());
-    EXPECT_EQ(s.source, &groove.file.source());
-    EXPECT_EQ(s.working, &groove.file.working());
+    EXPECT_EQ(s.resolved, &library.source(groove));
+    EXPECT_EQ(s.source, &library.source(groove));
+    EXPECT_EQ(s.working, &library.working(groove));
     EXPECT_STREQ(s.name, "Groove 01");
     EXPECT_EQ(s.offset, static_cast<int32_t>(small.offset(1)));
     EXPECT_EQ(s.size, static_cast<int32_t>(small.size(1)));
@@ -287,13 +288,13 @@ TEST(GrooveLibraryBadInput, ItemsOutsideTheBlockAreFoundWithoutData)
     ASSERT_TRUE(library.loadFromMemory(xml, file.data(), file.size()));
     const auto& grooves = library.superStyles()[0].styles[0].grooves;
     ASSERT_EQ(grooves.size(), 5u);
-    EXPECT_EQ(grooves[0].file.source().count(), 16);
-    EXPECT_EQ(grooves[1].file.source().count(), 0);
-    EXPECT_EQ(grooves[2].file.source().count(), 0);
-    EXPECT_EQ(grooves[3].file.source().count(), 16);  // read as far as the block reaches
+    EXPECT_EQ(library.source(grooves[0]).count(), 16);
+    EXPECT_EQ(library.source(grooves[1]).count(), 0);
+    EXPECT_EQ(library.source(grooves[2]).count(), 0);
+    EXPECT_EQ(library.source(grooves[3]).count(), 16);  // read as far as the block reaches
     EXPECT_EQ(grooves[3].size, UINT32_MAX);
-    EXPECT_GT(grooves[4].file.source().count(), 0);  // a truncated file keeps its first notes
-    EXPECT_LT(grooves[4].file.source().count(), 16);
+    EXPECT_GT(library.source(grooves[4]).count(), 0);  // a truncated file keeps its first notes
+    EXPECT_LT(library.source(grooves[4]).count(), 16);
 
     GrooveSlot s;
     s.kind = GrooveSlot::kGroove;

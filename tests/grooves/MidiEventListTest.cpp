@@ -150,6 +150,57 @@ TEST(MidiEventList, MovingKeepsTheEventsAndEmptiesTheSource)
     EXPECT_EQ(&c.storedEvent(0), data);
 }
 
+// A view shows another list's events; changing it never writes into them.
+TEST(MidiEventList, ViewsShareEventsAndCopyBeforeChanging)
+{
+    MidiEventList shared;
+    shared.setTimeSignature({6, 3, 24, 8});
+    for (int i = 0; i < 3; ++i)
+        shared.add(ev(36, 100, 0.25f * i));
+    shared.add(ev(36, 0, 0.8f, false));
+
+    int8_t map[128];
+    for (int i = 0; i < 128; ++i)
+        map[i] = -1;
+    map[36] = 35;
+    MidiEventList view;
+    view.viewOf(shared);
+    view.setNoteMap(map);
+    EXPECT_TRUE(view.isView());
+    EXPECT_EQ(&view.storedEvent(0), &shared.storedEvent(0));
+    EXPECT_EQ(view.count(), 4);
+    EXPECT_EQ(view.barCount(), 2);
+    EXPECT_EQ(view.note36Count(), 4);
+    EXPECT_FLOAT_EQ(view.barLength(), 0.75f);
+    EXPECT_EQ(view.event(0).note, 35);
+    EXPECT_EQ(shared.event(0).note, 36);  // the map belongs to the view
+
+    MidiEventList offset;
+    offset.viewOf(shared);
+    offset.applyVelocityOffset(-50);
+    EXPECT_FALSE(offset.isView());
+    EXPECT_EQ(offset.storedEvent(0).velocity, 50);
+    EXPECT_EQ(shared.storedEvent(0).velocity, 100);
+
+    MidiEventList added;
+    added.viewOf(shared);
+    added.add(ev(38, 90, 0.9f));
+    EXPECT_EQ(added.count(), 5);
+    EXPECT_EQ(shared.count(), 4);
+
+    MidiEventList replaced;
+    replaced.viewOf(shared);
+    MidiEventList other;
+    other.add(ev(42, 70, 0.0f));
+    replaced.copyFrom(other);
+    EXPECT_EQ(replaced.storedEvent(0).note, 42);
+    EXPECT_EQ(shared.storedEvent(0).note, 36);
+
+    view.clear();
+    EXPECT_EQ(view.count(), 0);
+    EXPECT_EQ(shared.count(), 4);
+}
+
 TEST(MidiEventList, ClearKeepsSignatureAndMap)
 {
     int8_t map[128] = {};

@@ -1,5 +1,6 @@
 // Resolving runs on the audio thread when the groove player selects: it must not allocate.
 #include "grooves/GrooveLibrary.h"
+#include "grooves/MidiFile.h"
 #include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The shipped groove library, as the plug-in loads it: this test program embeds the generated
 // "gd.bin" and "gr.bin" as its own resources.
 #include "grooves/GrooveLibrary.h"
+#include "grooves/MidiFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,7 +60,21 @@ protected:
         delete library_;
         library_ = nullptr;
         items_.clear();
+        files_.clear();
     }
+
+    // The item's file read on its own from the block, for the header values.
+    static const MidiFile& file(const ItemRef& r)
+    {
+        if (files_.empty()) {
+            files_.resize(library_->itemCount());
+            for (const ItemRef& item : items_)
+                files_[item.item->index].read(library_->block() + item.item->offset,
+                                              item.item->size);
+        }
+        return files_[r.item->index];
+    }
+    static const MidiEventList& notes(const ItemRef& r) { return library_->source(*r.item); }
 
     static bool sixEight(const ItemRef& r) { return r.superStyle->name.starts_with("6/8"); }
     static bool isIntro(const ItemRef& r) { return r.style->name == "Intro"; }
@@ -67,11 +82,13 @@ protected:
     static GrooveLibrary* library_;
     static bool loaded_;
     static std::vector<ItemRef> items_;
+    static std::vector<MidiFile> files_;
 };
 
 GrooveLibrary* ShippedLibrary::library_ = nullptr;
 bool ShippedLibrary::loaded_ = false;
 std::vector<ItemRef> ShippedLibrary::items_;
+std::vector<MidiFile> ShippedLibrary::files_;
 
 TEST_F(ShippedLibrary, CountsOfEveryLevel)
 {
@@ -151,7 +168,7 @@ TEST_F(ShippedLibrary, ItemNamesFollowThePatterns)
             EXPECT_EQ(m[3], r.style->name) << name;
             EXPECT_EQ(m[4], meter) << name;
         }
-        EXPECT_EQ(r.item->file.trackName(), name);
+        EXPECT_EQ(file(r).trackName(), name);
     }
 }
 
@@ -171,8 +188,8 @@ TEST_F(ShippedLibrary, EveryFileHasTheLibraryFormat)
 {
     int withTempo = 0;
     for (const ItemRef& r : items_) {
-        const MidiFile& f = r.item->file;
-        const MidiEventList& notes = f.source();
+        const MidiFile& f = file(r);
+        const MidiEventList& notes = ShippedLibrary::notes(r);
         SCOPED_TRACE(r.item->name);
         EXPECT_EQ(f.format(), 0);
         EXPECT_EQ(f.trackCount(), 1);
@@ -193,17 +210,73 @@ TEST_F(ShippedLibrary, EveryFileHasTheLibraryFormat)
     EXPECT_EQ(withTempo, 6);
 }
 
+// The library's notes are those of the item's own file.
+TEST_F(ShippedLibrary, NotesAreThoseOfEachFile)
+{
+    for (const ItemRef& r : items_) {
+        const MidiEventList& own = file(r).source();
+        const MidiEventList& shared = notes(r);
+        ASSERT_EQ(shared.count(), own.count()) << r.item->name;
+        for (int32_t i = 0; i < own.count(); ++i) {
+            ASSERT_EQ(shared.storedEvent(i).tick, own.storedEvent(i).tick);
+            ASSERT_EQ(shared.storedEvent(i).note, own.storedEvent(i).note);
+            ASSERT_EQ(shared.storedEvent(i).velocity, own.storedEvent(i).velocity);
+        }
+        EXPECT_EQ(shared.barCount(), own.barCount());
+    }
+}
+
+// A second library of the process (the editor's) shares the parsed library but keeps its own
+// note map and working lists.
+TEST_F(ShippedLibrary, LibrariesOfOneProcessShareTheParsedLibraryOnly)
+{
+    GrooveLibrary editor;
+    ASSERT_TRUE(editor.load());
+    EXPECT_TRUE(editor.sharesCatalogue());
+    EXPECT_TRUE(library_->sharesCatalogue());
+    EXPECT_EQ(editor.block(), library_->block());
+    EXPECT_EQ(&editor.superStyles(), &library_->superStyles());
+
+    int8_t map[128];
+    for (int i = 0; i < 128; ++i)
+        map[i] = static_cast<int8_t>(i == 42 ? 44 : -1);
+    editor.setNoteMap(map);
+
+    GrooveSlot mine;
+    mine.kind = GrooveSlot::kGroove;
+    mine.countQuery = false;
+    mine.style = 1;
+    mine.bars = 1;
+    GrooveSlot theirs = mine;
+    theirs.velocityOffset = -30;
+    ASSERT_TRUE(library_->resolve(mine));
+    ASSERT_TRUE(editor.resolve(theirs));
+    EXPECT_NE(mine.working, theirs.working);
+    EXPECT_EQ(mine.source->noteMap(), nullptr);
+    EXPECT_EQ(theirs.source->noteMap(), map);
+    bool mapped = false;
+    for (int32_t i = 0; i < theirs.resolved->count(); ++i) {
+        EXPECT_NE(theirs.resolved->event(i).note, 42);
+        mapped = mapped || theirs.resolved->storedEvent(i).note == 42;
+        if (theirs.resolved->storedEvent(i).velocity > 0) {
+            EXPECT_LT(theirs.resolved->storedEvent(i).velocity,
+                      mine.resolved->storedEvent(i).velocity);
+        }
+    }
+    EXPECT_TRUE(mapped);
+}
+
 // The track ends at the item's last bar line, and the notes fill exactly the item's bars.
 TEST_F(ShippedLibrary, BarsOfGroovesFillsAndIntros)
 {
     std::map<int, int> fillBars;
     for (const ItemRef& r : items_) {
-        const MidiEventList& notes = r.item->file.source();
+        const MidiEventList& notes = ShippedLibrary::notes(r);
         SCOPED_TRACE(r.item->name);
         const int bars = notes.barCount();
         ASSERT_GE(bars, 1);
         ASSERT_LE(bars, 8);
-        EXPECT_EQ(r.item->file.longestLength(), static_cast<int>(bars * notes.barLength()) + 1);
+        EXPECT_EQ(file(r).longestLength(), static_cast<int>(bars * notes.barLength()) + 1);
         for (int32_t i = 0; i < notes.count(); ++i)
             ASSERT_LT(notes.storedEvent(i).position, bars * notes.barLength());
         if (isIntro(r)) {
@@ -268,7 +341,7 @@ TEST_F(ShippedLibrary, NoTwoItemsAlike)
 {
     std::set<std::vector<std::tuple<int, uint32_t, int, bool>>> all;
     for (const ItemRef& r : items_)
-        EXPECT_TRUE(all.insert(eventsOf(r.item->file.source())).second) << r.item->name;
+        EXPECT_TRUE(all.insert(eventsOf(notes(r))).second) << r.item->name;
 
     // Stronger, ignoring humanisation: grooves of a style and fills of a groove differ in what
     // they play, not only in their timing and velocities.
@@ -276,10 +349,10 @@ TEST_F(ShippedLibrary, NoTwoItemsAlike)
         for (const GrooveStyle& t : s.styles) {
             std::set<std::set<std::pair<uint32_t, int>>> grooves;
             for (const GrooveItem& g : t.grooves) {
-                EXPECT_TRUE(grooves.insert(patternOf(g.file.source())).second) << g.name;
+                EXPECT_TRUE(grooves.insert(patternOf(library_->source(g))).second) << g.name;
                 std::set<std::set<std::pair<uint32_t, int>>> fills;
                 for (const GrooveItem& f : g.fills)
-                    EXPECT_TRUE(fills.insert(patternOf(f.file.source())).second) << f.name;
+                    EXPECT_TRUE(fills.insert(patternOf(library_->source(f))).second) << f.name;
             }
         }
 }
@@ -293,7 +366,7 @@ TEST_F(ShippedLibrary, GroovesSitOnTheirStylesGridWithHumanTiming)
         if (isIntro(r) || r.fillIndex >= 0)
             continue;
         SCOPED_TRACE(r.item->name);
-        const MidiEventList& notes = r.item->file.source();
+        const MidiEventList& notes = ShippedLibrary::notes(r);
         const bool shuffle = r.superStyle->name.find("SHUFFLE") != std::string::npos;
         const uint32_t grid = shuffle ? 160 : 120;
         bool kickOnOne = false;
@@ -331,7 +404,7 @@ TEST_F(ShippedLibrary, EveryBarHasItsBackbeat)
         const std::string& style = r.style->name;
         if (isIntro(r) || r.fillIndex >= 0 || style == "Swing Ride" || style == "Half-Time 6/8")
             continue;
-        const MidiEventList& notes = r.item->file.source();
+        const MidiEventList& notes = ShippedLibrary::notes(r);
         const uint32_t barTicks = sixEight(r) ? 1440 : 1920;
         std::set<uint32_t> barsWithBackbeat;
         for (int32_t i = 0; i < notes.count(); ++i) {
@@ -352,7 +425,7 @@ TEST_F(ShippedLibrary, VelocitiesCarryAccentsAndGhostNotes)
         if (isIntro(r) || r.fillIndex >= 0)
             continue;
         SCOPED_TRACE(r.item->name);
-        const MidiEventList& notes = r.item->file.source();
+        const MidiEventList& notes = ShippedLibrary::notes(r);
         const uint32_t beat = sixEight(r) ? 720 : 480;
         int onBeat = 0, offBeat = 0, onSum = 0, offSum = 0, ghosts = 0, loud = 0;
         for (int32_t i = 0; i < notes.count(); ++i) {
@@ -396,7 +469,7 @@ TEST_F(ShippedLibrary, FillsLeadBackToBeatOne)
     for (const ItemRef& r : items_) {
         if (r.fillIndex < 0)
             continue;
-        const MidiEventList& notes = r.item->file.source();
+        const MidiEventList& notes = ShippedLibrary::notes(r);
         const uint32_t barTicks = sixEight(r) ? 1440 : 1920;
         const uint32_t beat = sixEight(r) ? kBeatTicks68 : kBeatTicks44;
         const uint32_t end = static_cast<uint32_t>(notes.barCount()) * barTicks;

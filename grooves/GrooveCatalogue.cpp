@@ -1,0 +1,151 @@
+// Building the catalogue: the tree from the XML document, every item's notes from its file.
+#include "grooves/GrooveCatalogue.h"
+
+#include "content/XmlReader.h"
+#include "grooves/MidiFile.h"
+
+#include <algorithm>
+#include <new>
+
+namespace bf {
+namespace {
+
+// Unsigned decimal: leading digits after optional spaces; anything else ends the number.
+// Values beyond 32 bits are limited to the largest one.
+uint32_t unsignedValue(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    while (*text == ' ' || *text == '\t' || *text == '\n')
+        ++text;
+    uint64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = std::min<uint64_t>(value * 10 + static_cast<uint64_t>(*text - '0'), UINT32_MAX);
+    return static_cast<uint32_t>(value);
+}
+
+// A signed decimal integer, as FromFile is written; 0 when the text holds none.
+int64_t integerValue(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    while (*text == ' ' || *text == '\t' || *text == '\n')
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    const int64_t magnitude = unsignedValue(text);
+    return negative ? -magnitude : magnitude;
+}
+
+std::string textValue(const char* text)
+{
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+// Children are walked as the first child of a name, then the next element of the same name.
+size_t countNamed(const XmlElement* first)
+{
+    size_t n = 0;
+    for (const XmlElement* e = first; e != nullptr; e = e->nextSameName())
+        ++n;
+    return n;
+}
+
+size_t countItems(const XmlElement* root)
+{
+    size_t n = 0;
+    for (const XmlElement* s = root->child("SuperStyle"); s; s = s->nextSameName())
+        for (const XmlElement* t = s->child("Style"); t; t = t->nextSameName())
+            for (const XmlElement* g = t->child("Groove"); g; g = g->nextSameName())
+                n += 1 + countNamed(g->child("Fill"));
+    return n;
+}
+
+}  // namespace
+
+std::shared_ptr<const GrooveCatalogue> GrooveCatalogue::build(std::string_view text,
+                                                              std::unique_ptr<uint8_t[]> block,
+                                                              size_t blockSize) noexcept
+{
+    std::shared_ptr<GrooveCatalogue> catalogue(new (std::nothrow) GrooveCatalogue());
+    if (!catalogue)
+        return nullptr;
+    if (block) {
+        catalogue->block_ = std::move(block);
+        catalogue->blockSize_ = blockSize;
+    }
+    try {
+        catalogue->parse(text);
+    } catch (...) {  // out of memory: a catalogue without a tree
+        catalogue->superStyles_.clear();
+        catalogue->notes_.clear();
+        catalogue->events_.clear();
+        catalogue->path_.clear();
+        catalogue->fromFile_ = false;
+    }
+    return catalogue;
+}
+
+void GrooveCatalogue::parse(std::string_view text)
+{
+    if (text.empty())
+        return;
+    const std::unique_ptr<XmlDocument> document = XmlDocument::parseText(text);
+    if (!document)
+        return;
+    const XmlElement* root = document->root();
+    path_ = textValue(root->attribute("Path"));
+    fromFile_ = integerValue(root->attribute("FromFile")) != 0;
+
+    notes_.reserve(countItems(root));
+    MidiFile reader;
+    const XmlElement* firstSuper = root->child("SuperStyle");
+    superStyles_.reserve(countNamed(firstSuper));
+    for (const XmlElement* s = firstSuper; s != nullptr; s = s->nextSameName()) {
+        GrooveSuperStyle& superStyle = superStyles_.emplace_back();
+        superStyle.name = textValue(s->attribute("Name"));
+        const XmlElement* firstStyle = s->child("Style");
+        superStyle.styles.reserve(countNamed(firstStyle));
+        for (const XmlElement* st = firstStyle; st != nullptr; st = st->nextSameName()) {
+            GrooveStyle& style = superStyle.styles.emplace_back();
+            style.name = textValue(st->attribute("Name"));
+            const XmlElement* firstGroove = st->child("Groove");
+            style.grooves.reserve(countNamed(firstGroove));
+            for (const XmlElement* g = firstGroove; g != nullptr; g = g->nextSameName()) {
+                GrooveItem& groove = style.grooves.emplace_back();
+                readItem(*g, groove, reader);
+                const XmlElement* firstFill = g->child("Fill");
+                groove.fills.reserve(countNamed(firstFill));
+                for (const XmlElement* f = firstFill; f != nullptr; f = f->nextSameName())
+                    readItem(*f, groove.fills.emplace_back(), reader);
+            }
+        }
+    }
+}
+
+void GrooveCatalogue::readItem(const XmlElement& element, GrooveItem& item, MidiFile& reader)
+{
+    item.name = textValue(element.attribute("Name"));
+    item.path = textValue(element.attribute("Path"));
+    item.offset = unsignedValue(element.attribute("Offset"));
+    item.size = unsignedValue(element.attribute("Size"));
+    item.index = static_cast<uint32_t>(notes_.size());
+    MidiEventList& notes = notes_.emplace_back();
+    if (!block_ || item.offset >= blockSize_)
+        return;
+    // The file is read only as far as the block reaches, straight into the shared storage:
+    // every stored note takes at least three bytes of the file (delta, note, velocity), which
+    // bounds the room it needs; what it does not use goes back.
+    const size_t available = std::min<size_t>(item.size, blockSize_ - item.offset);
+    const auto bound = static_cast<int32_t>(std::min<size_t>(available / 3 + 1, INT32_MAX));
+    MidiEvent* room = events_.take(bound);
+    if (room == nullptr)
+        return;
+    reader.source().useStorage(room, bound);
+    reader.read(block_.get() + item.offset, available);
+    events_.giveBack(bound - reader.source().count());
+    notes = std::move(reader.source());
+}
+
+}  // namespace bf

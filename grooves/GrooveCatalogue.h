@@ -1,0 +1,59 @@
+// GrooveCatalogue: the parsed groove library - the catalogue tree, the MIDI block and every
+// item's notes as read from its file. Built once and never changed afterwards, so one catalogue
+// serves every GrooveLibrary of the process that loads the same resources; each library keeps
+// its own note map and working lists on top of it.
+//
+// Threads: build allocates (not RT); a built catalogue is read-only: any thread, RT included.
+#pragma once
+
+#include "grooves/EventPool.h"
+#include "grooves/GrooveItem.h"
+#include "grooves/MidiEventList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bf {
+
+class MidiFile;
+class XmlElement;
+
+class GrooveCatalogue
+{
+public:
+    // Takes the MIDI block over (may be null) and parses the catalogue document `text` (may be
+    // empty: no tree). Every item's file is read from the block as far as the block reaches.
+    // Null only when memory runs out.
+    static std::shared_ptr<const GrooveCatalogue> build(std::string_view text,
+                                                        std::unique_ptr<uint8_t[]> block,
+                                                        size_t blockSize) noexcept;
+
+    bool fromFile() const noexcept { return fromFile_; }
+    const std::string& path() const noexcept { return path_; }
+    const std::vector<GrooveSuperStyle>& superStyles() const noexcept { return superStyles_; }
+    // Grooves and fills, the range of GrooveItem::index.
+    size_t itemCount() const noexcept { return notes_.size(); }
+    const uint8_t* block() const noexcept { return block_.get(); }
+    size_t blockSize() const noexcept { return blockSize_; }
+    // The notes of item `index` as stored (0..itemCount()-1); no note map.
+    const MidiEventList& notes(uint32_t index) const noexcept { return notes_[index]; }
+
+private:
+    GrooveCatalogue() = default;
+    void parse(std::string_view text);
+    void readItem(const XmlElement& element, GrooveItem& item, MidiFile& reader);
+
+    bool fromFile_ = false;
+    std::string path_;
+    std::vector<GrooveSuperStyle> superStyles_;
+    std::unique_ptr<uint8_t[]> block_;
+    size_t blockSize_ = 0;
+    std::vector<MidiEventList> notes_;
+    EventPool events_;
+};
+
+}  // namespace bf
