@@ -86,6 +86,14 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
     }
     attached_ = true;
     if (frame != nullptr) {
+        // An editor made without a size takes its frame's.
+        if (unscaled_.getWidth() <= 0 || unscaled_.getHeight() <= 0) {
+            const CRect& area = frame->getViewSize();
+            unscaled_ = ViewRect(0, 0, static_cast<int32>(area.getWidth()),
+                                 static_cast<int32>(area.getHeight()));
+            rect = ViewRect(0, 0, scaled(unscaled_.getWidth(), zoom_ * contentScale_),
+                            scaled(unscaled_.getHeight(), zoom_ * contentScale_));
+        }
         const double zoom = zoom_ * contentScale_;
         if (zoom != 1.0)
             frame->setZoom(zoom);

@@ -7,6 +7,8 @@
 
 namespace bf {
 
+const IdStringPtr CNewFileSelector::kSelectEndMessage = "CNewFileSelector Select End Message";
+
 CNewFileSelector* CNewFileSelector::create(CFrame* parent, Style style)
 {
     if (parent == nullptr || !parent->isOpen())

@@ -66,7 +66,8 @@ public:
     static constexpr Style kSelectDirectory = FileSelectorRequest::kSelectDirectory;
 
     // The message a delegate receives (notify) when an asynchronous run ends.
-    static constexpr IdStringPtr kSelectEndMessage = "CNewFileSelector Select End Message";
+    // One object: compare by address or by text ("CNewFileSelector Select End Message").
+    static const IdStringPtr kSelectEndMessage;
 
     // A selector for an open frame; null when the frame is null or not open.
     static CNewFileSelector* create(CFrame* parent, Style style = kSelectFile);

@@ -3,6 +3,7 @@
 #include "gui/toolkit/DrawContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace bf {
 
@@ -238,7 +239,9 @@ void CScrollView::scrollTo(const CPoint& offset)
     const CRect visible = getVisibleClientRect();
     const double maxY = std::max(0.0, containerSize_.getHeight() - visible.getHeight());
     const double maxX = std::max(0.0, containerSize_.getWidth() - visible.getWidth());
-    const CPoint next(std::clamp(offset.x, 0.0, maxX), std::clamp(offset.y, 0.0, maxY));
+    // Whole pixels, so that the content is never drawn between pixels.
+    const CPoint next(std::round(std::clamp(offset.x, 0.0, maxX)),
+                      std::round(std::clamp(offset.y, 0.0, maxY)));
     const CPoint delta = scrollOffset_ - next;
     if (delta != CPoint(0, 0)) {
         // Children move with the content, so their rectangles stay in content coordinates.

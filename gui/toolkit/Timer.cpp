@@ -5,6 +5,8 @@
 
 namespace bf {
 
+const IdStringPtr CVSTGUITimer::kMsgTimer = "timer fired";
+
 CVSTGUITimer::CVSTGUITimer(std::function<void(CVSTGUITimer*)> callback, uint32_t fireTime)
     : callback_(std::move(callback)), fireTime_(fireTime > 0 ? fireTime : 1)
 {}

@@ -17,7 +17,8 @@ class IPlatformTimer;
 class CVSTGUITimer : public CBaseObject
 {
 public:
-    static constexpr IdStringPtr kMsgTimer = "timer fired";
+    // One object: compare by address or by text.
+    static const IdStringPtr kMsgTimer;
 
     CVSTGUITimer(std::function<void(CVSTGUITimer*)> callback, uint32_t fireTime);
     // `target` is not owned: stop the timer before the target goes away.

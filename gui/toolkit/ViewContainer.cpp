@@ -22,10 +22,15 @@ CViewContainer::~CViewContainer()
 
 bool CViewContainer::addView(CView* view)
 {
-    return addView(view, nullptr);
+    return insertChild(view, nullptr);
 }
 
 bool CViewContainer::addView(CView* view, CView* before)
+{
+    return insertChild(view, before);
+}
+
+bool CViewContainer::insertChild(CView* view, CView* before)
 {
     if (view == nullptr || view->parent_ != nullptr || view == this)
         return false;

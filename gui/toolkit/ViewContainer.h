@@ -67,6 +67,7 @@ private:
     // Offset of the children's coordinate system relative to the parent's.
     CPoint childOrigin() const { return getViewSize().getTopLeft(); }
 
+    bool insertChild(CView* view, CView* before);
     void childRemoved(CView* view);
 
     std::vector<CView*> children_;
