@@ -3,6 +3,7 @@
 #include "content/AttributeValues.h"
 #include "content/XmlReader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -95,7 +96,9 @@ void InstrumentDef::readFrom(const XmlElement& e)
     layers.assign(static_cast<size_t>(layerCount), VelocityLayer{});
     for (int k = 1; k <= layerCount; ++k) {
         VelocityLayer& layer = layers[static_cast<size_t>(k - 1)];
-        layer.low = k == 1 ? 1 : parseDecimal(e.attribute(numbered(name, "V", k - 1))) + 1;
+        // In 64 bits: an upper bound of INT32_MAX must not overflow into the next layer.
+        const int64_t below = parseDecimal(e.attribute(numbered(name, "V", k - 1)));
+        layer.low = k == 1 ? 1 : static_cast<int32_t>(std::min<int64_t>(below + 1, INT32_MAX));
         layer.high = k == layerCount ? 127 : parseDecimal(e.attribute(numbered(name, "V", k)));
     }
 

@@ -103,21 +103,8 @@ int32_t KitContent::load(double hostRate, int32_t& variant, const ContentSources
         if (!loaded && !sources.resourceName.empty()) {
             const platform::ResourceData resource =
                 platform::loadResource(sources.resourceName, 0, true);
-            if (resource.bytes && resource.size > kContentMarkerBytes) {
-                // The marker must leave at least one byte of sample data behind it.
-                const uint8_t* begin = resource.bytes.get();
-                const uint8_t* searchEnd = begin + resource.size - 1;
-                const uint8_t* marker = std::search(begin, searchEnd, std::begin(kContentMarker),
-                                                    std::end(kContentMarker));
-                const auto length = static_cast<size_t>(marker - begin);
-                if (marker != searchEnd && length <= kMaxDefinitionBytes) {
-                    const std::string_view text(reinterpret_cast<const char*>(begin), length);
-                    MemorySampleSource samples({marker + kContentMarkerBytes,
-                                                resource.size - length - kContentMarkerBytes});
-                    if (const auto doc = XmlDocument::parseText(text))
-                        readDefinitions(*doc->root(), &samples);
-                }
-            }
+            if (resource.bytes)
+                readContentBlock({resource.bytes.get(), resource.size});
         }
 
         if (hostRate >= 1.0 && hostRate < 2147483647.0)
@@ -159,6 +146,24 @@ void KitContent::convertToRate(int32_t hostRate) noexcept
         sound.nSmp = length;
         sound.Rate = hostRate;
     }
+}
+
+int32_t KitContent::readContentBlock(std::span<const uint8_t> bytes) noexcept
+{
+    clear();
+    if (bytes.size() <= kContentMarkerBytes)
+        return 0;
+    // The marker must leave at least one byte of sample data behind it.
+    const auto searchEnd = bytes.end() - 1;
+    const auto marker =
+        std::search(bytes.begin(), searchEnd, std::begin(kContentMarker), std::end(kContentMarker));
+    const auto length = static_cast<size_t>(marker - bytes.begin());
+    if (marker == searchEnd || length > kMaxDefinitionBytes)
+        return 0;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), length);
+    MemorySampleSource samples(bytes.subspan(length + kContentMarkerBytes));
+    const auto doc = XmlDocument::parseText(text);
+    return doc ? readDefinitions(*doc->root(), &samples) : 0;
 }
 
 int32_t KitContent::readDefinitions(const XmlElement& root, SampleSource* samples) noexcept

@@ -79,6 +79,10 @@ public:
     // `samples` in content mode; null: none) and the instruments. Returns the instrument
     // count. Does not convert rates. Used by load(); public for tools and tests.
     int32_t readDefinitions(const XmlElement& root, SampleSource* samples) noexcept;
+    // Reads a whole content file held in memory (definitions, content marker, at least one
+    // byte of sample data), as the resource source does. Returns the instrument count. Does
+    // not convert rates.
+    int32_t readContentBlock(std::span<const uint8_t> bytes) noexcept;
     // Converts every sound recorded at or below `hostRate` Hz to that rate.
     void convertToRate(int32_t hostRate) noexcept;
 

@@ -31,11 +31,12 @@ void KitContent::readInstruments(const XmlElement& root)
 
         // A piece. It is counted even when it is skipped, so that Ids keep their numbers.
         ++instrumentCount_;
-        const int32_t index = parseDecimal(element->attribute("Id")) - 1;
-        if (!inRange(index, 0, instrumentCount_ - 1) || element->attribute("Midi") == nullptr ||
+        const int64_t id = parseDecimal(element->attribute("Id"));
+        if (id < 1 || id > instrumentCount_ || element->attribute("Midi") == nullptr ||
             element->attribute("Name") == nullptr)
             continue;
 
+        const auto index = static_cast<int32_t>(id - 1);
         auto owned = std::make_unique<InstrumentDef>();
         InstrumentDef* def = owned.get();
         def->readFrom(*element);

@@ -17,7 +17,7 @@ int32_t mappingSteps(float value)
 
 float mappingValue(int32_t note, int32_t offset)
 {
-    return static_cast<float>(note - offset + 1) / 128.0f;
+    return static_cast<float>(int64_t{note} - offset + 1) / 128.0f;
 }
 
 bool layoutFits(size_t size, int32_t columns, int32_t extraRows)
@@ -33,7 +33,7 @@ void KitContent::exportNoteMapping(std::span<float> values, int32_t offset, int3
 {
     if (!layoutFits(values.size(), columns, extraRows))
         return;
-    std::fill_n(values.begin(), static_cast<size_t>(columns) * static_cast<size_t>(extraRows + 1),
+    std::fill_n(values.begin(), static_cast<size_t>(columns) * (static_cast<size_t>(extraRows) + 1),
                 0.0f);
     const int32_t pieces = std::min({columns, instrumentCount_, definitionCount_});
     for (int32_t i = 0; i < pieces; ++i) {
@@ -65,18 +65,18 @@ void KitContent::importNoteMapping(std::span<const float> values, int32_t offset
         InstrumentDef* def = definitions_[static_cast<size_t>(i)].def;
         if (def == nullptr)
             continue;
-        int32_t note = offset + mappingSteps(values[static_cast<size_t>(i)]) - 1;
+        int64_t note = int64_t{offset} + mappingSteps(values[static_cast<size_t>(i)]) - 1;
         if (note >= 0 && note < kNoteSlots) {
-            def->Midi = note;
+            def->Midi = static_cast<int32_t>(note);
             notes_[static_cast<size_t>(note)] = NoteSlot{i, def};
         } else {
             note = -1;  // the piece keeps its Midi, but no note plays it
         }
         for (int32_t row = 1; row <= extraRows; ++row) {
-            const int32_t extra =
-                offset + mappingSteps(values[static_cast<size_t>(i + columns * row)]) - 1;
+            const int64_t extra =
+                int64_t{offset} + mappingSteps(values[static_cast<size_t>(i + columns * row)]) - 1;
             if (extra >= 0 && extra <= 128)
-                aliases_[static_cast<size_t>(extra)] = note;
+                aliases_[static_cast<size_t>(extra)] = static_cast<int32_t>(note);
         }
     }
 }

@@ -76,9 +76,10 @@ void KitContent::controllerChange(int32_t controller, int32_t value) noexcept
     if (controller < 0 || controller >= kControllers || !splitEnabled_)
         return;
     InstrumentDef* def = split_[static_cast<size_t>(controller)];
-    if (def == nullptr || def->SplitCC != controller || def->ccsCount < 1)
+    // A piece made to split by the hi-hat settings may lack a valid target list.
+    if (def == nullptr || def->SplitCC != controller || def->ccsCount < 1 || def->ccdCount < 1)
         return;
-    for (int i = 0; i < def->ccsCount; ++i) {
+    for (int i = 0; i < def->ccsCount && i < def->ccdCount; ++i) {
         if (value >= 0 && value < def->thresholds[static_cast<size_t>(i)]) {
             def->currentTarget = def->CCD[static_cast<size_t>(i)];
             return;

@@ -78,6 +78,15 @@ size_t decodeCharRef(std::string_view in, size_t at, std::string& out)
 
 const std::string* XmlParser::findEntity(std::string_view name, bool parameter) const
 {
+    // The predefined entities expand to character references, which are decoded in turn.
+    static const std::string kPredefined[][2] = {
+        {"lt", "&#60;"}, {"gt", "&#62;"}, {"quot", "&#34;"}, {"apos", "&#39;"}, {"amp", "&#38;"}};
+    if (!parameter) {
+        for (const auto& entity : kPredefined) {
+            if (name == entity[0])
+                return &entity[1];
+        }
+    }
     const auto& table = parameter ? doc_.parameterEntities_ : doc_.entities_;
     const auto found = table.find(name);
     return found != table.end() ? &found->second : nullptr;
@@ -158,9 +167,9 @@ bool XmlParser::refersTo(const std::string& value, std::string_view target) cons
             const std::string_view name = text.substr(i + 1, j - i - 1);
             if (name == target)
                 return true;
-            const auto found = doc_.entities_.find(name);
-            if (found != doc_.entities_.end() && visited.insert(found->first).second)
-                pending.push_back(found->second);
+            const std::string* entity = findEntity(name, false);
+            if (entity != nullptr && visited.insert(name).second)
+                pending.push_back(*entity);
         }
     }
     return false;

@@ -261,10 +261,10 @@ XmlElement* XmlParser::addElement(std::string_view name)
 {
     XmlElement* element;
     if (open_.empty()) {
-        element = &doc_.elements_.front();
+        element = &doc_.root_;
         rootSeen_ = true;
     } else {
-        element = &doc_.elements_.emplace_back();
+        element = doc_.newElement();
     }
     element->doc_ = &doc_;
     element->name_ = doc_.store(name);
@@ -278,21 +278,46 @@ XmlElement* XmlParser::addElement(std::string_view name)
             parent.lastChild->ordered_ = element;
         parent.lastChild = element;
 
-        // Same-name chains and the chain of group heads.
-        const std::string_view key(element->name_);
-        auto found = parent.groups.find(key);
-        if (found != parent.groups.end()) {
-            found->second.tail->next_ = element;
-            found->second.tail = element;
+        // Same-name chains and the chain of group heads. Children mostly come in runs of one
+        // name, so the group of the previous child is tried first.
+        size_t group;
+        if (!parent.groups.empty() &&
+            std::strcmp(parent.groups[parent.lastGroup].tail->name_, element->name_) == 0)
+            group = parent.lastGroup;
+        else
+            group = findGroup(parent, element->name_);
+        if (group < parent.groups.size()) {
+            parent.groups[group].tail->next_ = element;
+            parent.groups[group].tail = element;
         } else {
             if (parent.lastGroupHead != nullptr)
                 parent.lastGroupHead->sibling_ = element;
             parent.lastGroupHead = element;
-            parent.groups.emplace(key, Group{element, element});
+            parent.groups.push_back(Group{element});
+            if (!parent.index.empty())
+                parent.index.emplace(element->name_, group);
         }
+        parent.lastGroup = group;
     }
     open_.emplace_back().element = element;
     return element;
+}
+
+size_t XmlParser::findGroup(OpenElement& parent, std::string_view name)
+{
+    if (parent.index.empty() && parent.groups.size() > kLinearGroups) {
+        for (size_t g = 0; g < parent.groups.size(); ++g)
+            parent.index.emplace(parent.groups[g].tail->name_, g);
+    }
+    if (!parent.index.empty()) {
+        const auto found = parent.index.find(name);
+        return found != parent.index.end() ? found->second : parent.groups.size();
+    }
+    for (size_t g = 0; g < parent.groups.size(); ++g) {
+        if (name == parent.groups[g].tail->name_)
+            return g;
+    }
+    return parent.groups.size();
 }
 
 void XmlParser::closeElement()

@@ -44,17 +44,21 @@ private:
 
     struct Group
     {
-        XmlElement* head;
-        XmlElement* tail;
+        XmlElement* tail;  // the group's newest element; its name is the group's name
     };
     struct OpenElement
     {
         XmlElement* element;
         XmlElement* lastChild = nullptr;
         XmlElement* lastGroupHead = nullptr;
+        size_t lastGroup = 0;
         std::string text;
-        std::unordered_map<std::string_view, Group> groups;
+        std::vector<Group> groups;
+        // Group by name, built once an element has more than kLinearGroups of them, so that
+        // a crafted document with many distinct names cannot make linking quadratic.
+        std::unordered_map<std::string_view, size_t> index;
     };
+    static constexpr size_t kLinearGroups = 8;
 
     // Markup handlers; each starts at '<' and returns false after recording an error.
     bool parseStartTag();
@@ -79,6 +83,7 @@ private:
     bool isCData(std::string_view element, std::string_view attr) const;
 
     XmlElement* addElement(std::string_view name);
+    size_t findGroup(OpenElement& parent, std::string_view name);
     void closeElement();
     bool fail(const char* at, std::string message);
 

@@ -2,6 +2,7 @@
 
 #include "content/XmlParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,7 +11,11 @@
 namespace bf {
 namespace {
 
-constexpr size_t kArenaBlockBytes = 64 * 1024;
+// Blocks start small, so that a short document costs little, and double up to these sizes.
+constexpr size_t kFirstArenaBlockBytes = 1024;
+constexpr size_t kMaxArenaBlockBytes = 64 * 1024;
+constexpr size_t kFirstElementBlock = 16;
+constexpr size_t kMaxElementBlock = 1024;
 
 struct FileCloser
 {
@@ -21,13 +26,7 @@ struct FileCloser
 
 XmlDocument::XmlDocument()
 {
-    elements_.emplace_back().doc_ = this;
-    // The predefined entities expand to character references, which are decoded in turn.
-    entities_.emplace("lt", "&#60;");
-    entities_.emplace("gt", "&#62;");
-    entities_.emplace("quot", "&#34;");
-    entities_.emplace("apos", "&#39;");
-    entities_.emplace("amp", "&#38;");
+    root_.doc_ = this;
 }
 
 XmlDocument::~XmlDocument() = default;
@@ -38,8 +37,10 @@ const char* XmlDocument::store(std::string_view s)
         return "";
     const size_t need = s.size() + 1;
     if (blocks_.empty() || blockSize_ - blockUsed_ < need) {
-        const size_t size = need > kArenaBlockBytes ? need : kArenaBlockBytes;
-        blocks_.push_back(std::make_unique<char[]>(size));
+        size_t size =
+            blocks_.empty() ? kFirstArenaBlockBytes : std::min(blockSize_ * 2, kMaxArenaBlockBytes);
+        size = std::max(size, need);
+        blocks_.emplace_back(new char[size]);
         blockSize_ = size;
         blockUsed_ = 0;
     }
@@ -48,6 +49,19 @@ const char* XmlDocument::store(std::string_view s)
     out[s.size()] = '\0';
     blockUsed_ += need;
     return out;
+}
+
+XmlElement* XmlDocument::newElement()
+{
+    if (elementBlocks_.empty() || elementsUsed_ == elementBlockSize_) {
+        const size_t size = elementBlocks_.empty()
+                                ? kFirstElementBlock
+                                : std::min(elementBlockSize_ * 2, kMaxElementBlock);
+        elementBlocks_.emplace_back(new XmlElement[size]);
+        elementBlockSize_ = size;
+        elementsUsed_ = 0;
+    }
+    return &elementBlocks_.back()[elementsUsed_++];
 }
 
 std::unique_ptr<XmlDocument> XmlDocument::parseBuffer(std::unique_ptr<char[]> text,

@@ -11,7 +11,6 @@
 // visits every child in document order.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,7 +93,7 @@ public:
     static constexpr size_t kMaxFileBytes = size_t{256} * 1024 * 1024;
 
     // Never nullptr. Its name is "" when the document has no root element.
-    const XmlElement* root() const noexcept { return &elements_.front(); }
+    const XmlElement* root() const noexcept { return &root_; }
     // "" after a clean parse, else "[error near line N]: message".
     const std::string& error() const noexcept { return error_; }
     const std::vector<XmlProcessingInstruction>& processingInstructions() const noexcept
@@ -143,15 +142,21 @@ private:
 
     // Zero-terminated copies of names and values, in blocks that never move.
     const char* store(std::string_view s);
+    // A new element in blocks that never move.
+    XmlElement* newElement();
 
     std::unique_ptr<char[]> buffer_;
-    std::deque<XmlElement> elements_;  // front(): the root
+    XmlElement root_;
+    std::vector<std::unique_ptr<XmlElement[]>> elementBlocks_;
+    size_t elementsUsed_ = 0;  // in the last element block
+    size_t elementBlockSize_ = 0;
     std::vector<XmlAttribute> attributes_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     size_t blockUsed_ = 0;
     size_t blockSize_ = 0;
-    // Entities by name; the first declaration of a name is binding.
-    std::map<std::string, std::string, std::less<>> entities_;  // general, predefined included
+    // Entities declared in the document, by name; the first declaration of a name is
+    // binding, and the five predefined ones come before all of them.
+    std::map<std::string, std::string, std::less<>> entities_;
     std::map<std::string, std::string, std::less<>> parameterEntities_;
     std::map<DeclKey, AttributeDecl, DeclLess> attributeDecls_;
     std::vector<XmlProcessingInstruction> instructions_;

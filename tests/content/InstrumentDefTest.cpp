@@ -291,6 +291,41 @@ TEST(KitRead, SkipsWhatItCannotUse)
     EXPECT_EQ(kit.mixerChannel(5), -1);
 }
 
+// Regression: numbers at the ends of the int32 range once overflowed in layer bounds, Ids
+// and mapping values.
+TEST(KitRead, ExtremeNumbersDoNotOverflow)
+{
+    KitContent kit;
+    ASSERT_EQ(readInto(kit, instDef("<Instrument Id=\"-2147483648\" Name=\"A\" Midi=\"1\"/>"
+                                    "<Instrument Id=\"2\" Name=\"B\" Midi=\"2147483647\" "
+                                    "V1=\"2147483647\"/>")),
+              2);
+    const InstrumentDef* b = kit.definition(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->layers.at(1).low, INT32_MAX);
+    std::vector<float> values(4, 0.0f);
+    kit.exportNoteMapping(values, 0, 4, 0);
+    EXPECT_FLOAT_EQ(values[0], 2147483648.0f / 128.0f);
+    kit.exportNoteMapping(values, 0, 0, INT32_MAX);  // an empty layout
+}
+
+// Regression: the hi-hat settings can give a controller to a sixth piece whose target list
+// was rejected; its controller changes must not read before the list.
+TEST(KitSplit, ControllerForPieceWithoutTargets)
+{
+    std::string body;
+    for (int id = 1; id <= 6; ++id)
+        body += "<Instrument Id=\"" + std::to_string(id) + "\" Name=\"P\" Midi=\"" +
+                std::to_string(40 + id) + "\"" + (id == 6 ? " CCS1=\"10\"" : "") + "/>";
+    KitContent kit;
+    ASSERT_EQ(readInto(kit, instDef(body)), 6);
+    kit.hiHatSetting(0, 1.0f);
+    kit.hiHatSetting(1, 4.0f);
+    kit.controllerChange(4, 50);
+    EXPECT_EQ(kit.definition(5)->currentTarget, 6);
+    EXPECT_EQ(kit.findSound(46, 100).instrument, 5);
+}
+
 TEST_F(Kit, NoteMappingRoundTrip)
 {
     std::vector<float> values(17 * 3, -1.0f);
