@@ -64,7 +64,7 @@ std::pair<int, int> inkColumns(const TextPainter& text, Font font, int code)
     return {left - kOrigin, right + 1 - kOrigin};
 }
 
-BitmapFontLayout layout(const TextPainter& text, const FontPlan& plan)
+BitmapFontLayout planLayout(const TextPainter& text, const FontPlan& plan)
 {
     BitmapFontLayout result;
     result.font = plan.font;
@@ -108,12 +108,12 @@ BitmapFontLayout layout(const TextPainter& text, const FontPlan& plan)
 
 BitmapFontLayout smallFontLayout(const TextPainter& text)
 {
-    return layout(text, {{Face::Sans, 9.0}, 96, 9, 8, 2, 10, 4, true, true});
+    return planLayout(text, {{Face::Sans, 9.0}, 96, 9, 8, 2, 10, 4, true, true});
 }
 
 BitmapFontLayout bigFontLayout(const TextPainter& text)
 {
-    return layout(text, {{Face::Sans, 13.0}, 95, 13, 11, 3, 13, 5, false, false});
+    return planLayout(text, {{Face::Sans, 13.0}, 95, 13, 11, 3, 13, 5, false, false});
 }
 
 BitmapFontLayout equalDigitLayout(const BitmapFontLayout& small)

@@ -6,8 +6,6 @@
 namespace bf::artgen {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-
 void addStop(cairo_pattern_t* p, double offset, const Rgba& c)
 {
     cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, c.a);

@@ -6,14 +6,14 @@
 #include "tools/artgen/ImageTable.h"
 #include "tools/artgen/Layout.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace bf::artgen {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 Output textOutput(const std::string& name, const std::string& text)
 {
@@ -24,17 +24,36 @@ Output textOutput(const std::string& name, const std::string& text)
     return out;
 }
 
-PictureSpec stripSpec(const std::string& name, const BitmapFontLayout& layout, Rgba colour)
+// Glyph strips: painted from a layout rather than by an image-table painter.
+struct Strip
 {
-    PictureSpec spec;
-    spec.name = name;
-    spec.width = layout.stripWidth;
-    spec.height = layout.stripHeight;
-    spec.frames = 1;
-    spec.paint = [layout, colour](PaintContext& p) {
-        paintGlyphStrip(p.cr, p.text, layout, colour);
-    };
-    return spec;
+    const char* name;
+    const BitmapFontLayout* layout;
+    Rgba colour;
+};
+
+// Checks the canvas after painting and encodes it; false with `error` set on failure.
+bool finish(Canvas& canvas, const Report& report, const std::string& name, int frames,
+            std::vector<int> indices, std::vector<Output>& outputs, std::string& error)
+{
+    if (report.failed()) {
+        error = report.message();
+        return false;
+    }
+    Output out;
+    out.name = name;
+    out.type = "BIN";
+    out.width = canvas.width();
+    out.height = canvas.height();
+    out.frames = frames;
+    out.indices = std::move(indices);
+    std::string cairoError;
+    if (!canvas.encodePng(out.bytes, cairoError)) {
+        error = name + ": Cairo error: " + cairoError;
+        return false;
+    }
+    outputs.push_back(std::move(out));
+    return true;
 }
 
 }  // namespace
@@ -51,45 +70,40 @@ bool generateAll(const Options& options, Resources& resources, std::vector<Outpu
     Report report;
     const TextPainter text(resources.fonts, report);
 
-    std::vector<PictureSpec> specs = imageTablePictures();
-
-    const BitmapFontLayout small = smallFontLayout(text);
-    const BitmapFontLayout big = bigFontLayout(text);
-    specs.push_back(stripSpec("FontHi.png", small, palette::kAccent));
-    specs.push_back(stripSpec("FontLow.png", small, hex(0x8a9099)));
-    specs.push_back(stripSpec("FontHi_Grooves.png", small, palette::kAccentBright));
-    specs.push_back(stripSpec("FontWhite.png", small, palette::kText));
-    specs.push_back(stripSpec("bigfont.png", big, hex(0xf4f4f5)));
-
     outputs.clear();
-    for (const PictureSpec& spec : specs) {
+    for (const PictureSpec& spec : imageTablePictures()) {
         Canvas canvas(spec.width, spec.height * spec.frames);
         report.setContext(spec.name);
-        PaintContext context{canvas.cr(), text,       resources.strings, report,
-                             spec.lang,   spec.width, spec.height,       spec.frames};
+        PaintContext context{canvas.cr(), text,        resources.strings, report,       spec.lang,
+                             spec.width,  spec.height, spec.frames,       spec.variant, spec.key};
         cairo_save(canvas.cr());
         spec.paint(context);
         cairo_restore(canvas.cr());
         if (spec.name == options.breakPicture) {
             cairo_restore(canvas.cr());  // unbalanced on purpose: puts the context in error
         }
-        if (report.failed()) {
-            error = report.message();
+        if (!finish(canvas, report, spec.name, spec.frames, spec.indices, outputs, error)) {
             return false;
         }
-        Output out;
-        out.name = spec.name;
-        out.type = "BIN";
-        out.width = canvas.width();
-        out.height = canvas.height();
-        out.frames = spec.frames;
-        out.indices = spec.indices;
-        std::string cairoError;
-        if (!canvas.encodePng(out.bytes, cairoError)) {
-            error = spec.name + ": Cairo error: " + cairoError;
+    }
+
+    const BitmapFontLayout small = smallFontLayout(text);
+    const BitmapFontLayout big = bigFontLayout(text);
+    const Strip strips[] = {{"FontHi.png", &small, palette::kAccent},
+                            {"FontLow.png", &small, hex(0x8a9099)},
+                            {"FontHi_Grooves.png", &small, palette::kAccentBright},
+                            {"FontWhite.png", &small, palette::kText},
+                            {"bigfont.png", &big, hex(0xf4f4f5)}};
+    for (const Strip& strip : strips) {
+        Canvas canvas(strip.layout->stripWidth, strip.layout->stripHeight);
+        report.setContext(strip.name);
+        paintGlyphStrip(canvas.cr(), text, *strip.layout, strip.colour);
+        if (strip.name == options.breakPicture) {
+            cairo_restore(canvas.cr());
+        }
+        if (!finish(canvas, report, strip.name, 1, {}, outputs, error)) {
             return false;
         }
-        outputs.push_back(std::move(out));
     }
     outputs.push_back(textOutput("FontHi.png.gdr", formatGdr(small)));
     outputs.push_back(textOutput("FontEqNum.png.gdr", formatGdr(equalDigitLayout(small))));
@@ -118,38 +132,44 @@ std::string formatManifest(const std::vector<Output>& outputs)
 
 bool writeOutputs(const std::string& dir, const std::vector<Output>& outputs, std::string& error)
 {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create " + dir + ": " + ec.message();
-        return false;
+    // Create the folder and its parents.
+    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        const std::string part = dir.substr(0, slash);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            error = "cannot create " + part + ": " + std::strerror(errno);
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
     }
     std::vector<Output> all = outputs;
     all.push_back(textOutput("artgen-manifest.txt", formatManifest(outputs)));
-    std::vector<fs::path> written;
+    std::vector<std::string> written;
     auto discard = [&]() {
-        for (const fs::path& p : written) {
-            fs::remove(p, ec);
+        for (const std::string& path : written) {
+            std::remove(path.c_str());
         }
     };
     for (const Output& o : all) {
-        const fs::path temp = fs::path(dir) / (o.name + ".part");
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(o.bytes.data()),
-                   static_cast<std::streamsize>(o.bytes.size()));
-        file.close();
-        written.push_back(temp);
-        if (!file) {
-            error = "cannot write " + temp.string();
+        const std::string temp = dir + "/" + o.name + ".part";
+        std::FILE* file = std::fopen(temp.c_str(), "wb");
+        bool ok = file != nullptr;
+        if (file != nullptr) {
+            written.push_back(temp);
+            ok = std::fwrite(o.bytes.data(), 1, o.bytes.size(), file) == o.bytes.size();
+            ok = std::fclose(file) == 0 && ok;
+        }
+        if (!ok) {
+            error = "cannot write " + temp;
             discard();
             return false;
         }
     }
     for (const Output& o : all) {
-        const fs::path temp = fs::path(dir) / (o.name + ".part");
-        fs::rename(temp, fs::path(dir) / o.name, ec);
-        if (ec) {
-            error = "cannot rename " + temp.string() + ": " + ec.message();
+        const std::string temp = dir + "/" + o.name + ".part";
+        if (std::rename(temp.c_str(), (dir + "/" + o.name).c_str()) != 0) {
+            error = "cannot rename " + temp + ": " + std::strerror(errno);
             discard();
             return false;
         }

@@ -7,7 +7,6 @@
 #include "tools/artgen/Typography.h"
 
 #include <cairo.h>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,9 @@ struct PaintContext
     Lang lang;  // the picture's language (English for pictures without language group)
     int width;  // size of one frame, pixels
     int height;
-    int frames;  // frames stacked vertically
+    int frames;       // frames stacked vertically
+    int variant;      // which of a painter's pictures (see Painters.h)
+    const char* key;  // translation key of a painter's pictures, or null
 
     // The text of `key` in the picture's language; an unknown key is reported.
     const std::string& tr(const std::string& key) const
@@ -45,7 +46,7 @@ struct PaintContext
     }
 };
 
-using Painter = std::function<void(PaintContext&)>;
+using Painter = void (*)(PaintContext&);
 
 // One output picture: its resource name, the size of one frame, the number of frames stacked
 // vertically, and the image-table indices that name it (empty for font strips).
@@ -57,7 +58,9 @@ struct PictureSpec
     int frames = 1;
     Lang lang = Lang::En;
     std::vector<int> indices;
-    Painter paint;
+    Painter paint = nullptr;
+    int variant = 0;
+    const char* key = nullptr;
 };
 
 }  // namespace bf::artgen

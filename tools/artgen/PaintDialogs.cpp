@@ -78,8 +78,9 @@ void card(cairo_t* cr, const Rect& r)
 
 }  // namespace
 
-void paintDialog(PaintContext& p, Dialog d)
+void paintDialog(PaintContext& p)
 {
+    const Dialog d = static_cast<Dialog>(p.variant);
     cairo_t* cr = p.cr;
     const DialogLayout l = dialogLayout(d);
     // The page behind stays visible, dimmed.
@@ -116,8 +117,10 @@ void paintDialog(PaintContext& p, Dialog d)
     }
 }
 
-void paintDialogButton(PaintContext& p, const char* key, bool primary)
+void paintDialogButton(PaintContext& p)
 {
+    const char* key = p.key;
+    const bool primary = p.variant != 0;
     const Rect face{0.5, 0.5, p.width - 1.0, p.height - 1.0};
     buttonFace(p.cr, face, primary ? ButtonLook::Primary : ButtonLook::Normal, 6);
     p.line(key, face.inset(6, 3), {Face::SansBold, 12.5}, palette::kText, Align::Center);

@@ -12,8 +12,6 @@ using namespace layout;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 void listArea(PaintContext& p, const Rect& area, const char* headingKey)
 {
     cairo_t* cr = p.cr;
@@ -71,8 +69,9 @@ void paintGroovesPage(PaintContext& p)
     paintPageChrome(p, MainPage::Grooves);
 }
 
-void paintBarBlock(PaintContext& p, BarKind kind)
+void paintBarBlock(PaintContext& p)
 {
+    const BarKind kind = static_cast<BarKind>(p.variant);
     const Rgba colour = kind == BarKind::Fill     ? hex(0x006e9e)
                         : kind == BarKind::Groove ? hex(0x005080)
                                                   : hex(0x4a5058);
@@ -81,8 +80,9 @@ void paintBarBlock(PaintContext& p, BarKind kind)
     strokeRoundRect(p.cr, r, 3, colour.lighter(0.3));
 }
 
-void paintRowHighlight(PaintContext& p, bool active)
+void paintRowHighlight(PaintContext& p)
 {
+    const bool active = p.variant != 0;
     const Rect r{0, 0, double(p.width), double(p.height)};
     fillRect(p.cr, r, active ? palette::kAccent.withAlpha(0.22) : hex(0xffffff, 0.08));
     fillRect(p.cr, {0, 0, 3, r.h}, active ? palette::kAccent : palette::kTextDim);
@@ -105,8 +105,9 @@ void paintNoteIcon(PaintContext& p)
     iconNote(p.cr, {0, 0, double(p.width), double(p.height)}, palette::kTextDim);
 }
 
-void paintPlayButton(PaintContext& p, bool composer)
+void paintPlayButton(PaintContext& p)
 {
+    const bool composer = p.variant != 0;
     cairo_t* cr = p.cr;
     for (int frame = 0; frame < 2; ++frame) {
         const double cx = p.width / 2.0, cy = frame * p.height + p.height / 2.0;
@@ -133,8 +134,9 @@ void paintPlayButton(PaintContext& p, bool composer)
     }
 }
 
-void paintVelocity(PaintContext& p, int level)
+void paintVelocity(PaintContext& p)
 {
+    const int level = p.variant;
     static const char* const keys[3] = {"velocity.soft", "velocity.normal", "velocity.heavy"};
     for (int frame = 0; frame < 2; ++frame) {
         const Rect face{0.5, frame * p.height + 0.5, p.width - 1.0, p.height - 1.0};
@@ -159,8 +161,9 @@ void paintGrooveNameBack(PaintContext& p)
     strokeRoundRect(p.cr, r, 2, hex(0x2c3036));
 }
 
-void paintComposerClear(PaintContext& p, bool undo)
+void paintComposerClear(PaintContext& p)
 {
+    const bool undo = p.variant != 0;
     const Rect face{0.5, 0.5, p.width - 1.0, p.height - 1.0};
     buttonFace(p.cr, face, ButtonLook::Normal, 3);
     if (undo) {

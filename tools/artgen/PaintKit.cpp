@@ -12,8 +12,6 @@ namespace bf::artgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Wine-red lacquer for the wooden shells, chrome for hardware, bronze for cymbals.
 constexpr Rgba kLacquerDark = hex(0x3a0d14);
 constexpr Rgba kLacquer = hex(0x6e1d28);
@@ -392,8 +390,9 @@ void paintKitPage(PaintContext& p)
     paintPageChrome(p, MainPage::Kit);
 }
 
-void paintFlash(PaintContext& p, Flash flash)
+void paintFlash(PaintContext& p)
 {
+    const Flash flash = static_cast<Flash>(p.variant);
     cairo_t* cr = p.cr;
     const Rect all{0, 0, double(p.width), double(p.height)};
     if (flash == Flash::Drum) {

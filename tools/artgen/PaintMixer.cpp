@@ -11,7 +11,6 @@ using namespace layout;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kChannelKeys[13] = {
     "channel.kick",       "channel.snare",  "channel.sidestick", "channel.hihat_closed",
     "channel.hihat_open", "channel.tom_hi", "channel.tom_mid",   "channel.tom_low",
@@ -122,8 +121,9 @@ void paintMixerPage(PaintContext& p)
     paintPageChrome(p, MainPage::Mixer);
 }
 
-void paintChannelLight(PaintContext& p, bool hit)
+void paintChannelLight(PaintContext& p)
 {
+    const bool hit = p.variant != 0;
     for (int frame = 0; frame < 2; ++frame) {
         const double y = frame * p.height;
         const Rect face{0.5, y + 0.5, p.width - 1.0, p.height - 1.0};
@@ -153,8 +153,9 @@ void paintPanHandle(PaintContext& p)
     vline(p.cr, p.width / 2.0, 3, p.height - 3.0, palette::kAccentDeep);
 }
 
-void paintFaderHandle(PaintContext& p, bool master)
+void paintFaderHandle(PaintContext& p)
 {
+    const bool master = p.variant != 0;
     cairo_t* cr = p.cr;
     const Rect cap{3.5, 0.5, p.width - 7.0, kFaderCap - 1};
     // Soft shadow under the cap.

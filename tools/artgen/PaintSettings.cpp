@@ -12,7 +12,6 @@ using namespace layout;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kPieceKeys[17] = {
     "piece.kick",       "piece.snare",      "piece.sidestick",      "piece.hihat_closed",
     "piece.hihat_half", "piece.hihat_open", "piece.hihat_pedal",    "piece.tom_hi",
@@ -206,8 +205,9 @@ void paintEdrumsPanel(PaintContext& p)
                 Align::Left, 1.3);
 }
 
-void paintNoteError(PaintContext& p, bool partner)
+void paintNoteError(PaintContext& p)
 {
+    const bool partner = p.variant != 0;
     const Rgba c = partner ? palette::kWarningSoft : palette::kWarning;
     const Rect r{0, 0, double(p.width), double(p.height)};
     fillRoundRect(p.cr, r, 3, c.withAlpha(0.14));
@@ -221,8 +221,10 @@ void paintCheckbox(PaintContext& p)
     }
 }
 
-void paintSideButton(PaintContext& p, const char* key, SideIcon icon)
+void paintSideButton(PaintContext& p)
 {
+    const char* key = p.key;
+    const SideIcon icon = static_cast<SideIcon>(p.variant);
     cairo_t* cr = p.cr;
     const Rect face = frameRect(p, 0);
     buttonFace(cr, face, ButtonLook::Normal, 4);
@@ -245,8 +247,10 @@ void paintSideButton(PaintContext& p, const char* key, SideIcon icon)
            Align::Left);
 }
 
-void paintFlag(PaintContext& p, Lang lang, bool small)
+void paintFlag(PaintContext& p)
 {
+    const Lang lang = static_cast<Lang>(p.variant / 2);
+    const bool small = p.variant % 2 != 0;
     static const char* const names[kLanguageCount] = {"language.en", "language.de", "language.fr",
                                                       "language.it", "language.es", "language.pt"};
     for (int frame = 0; frame < 2; ++frame) {
@@ -264,8 +268,10 @@ void paintFlag(PaintContext& p, Lang lang, bool small)
     }
 }
 
-void paintMenuButton(PaintContext& p, const char* key, MenuIcon icon)
+void paintMenuButton(PaintContext& p)
 {
+    const char* key = p.key;
+    const MenuIcon icon = static_cast<MenuIcon>(p.variant);
     cairo_t* cr = p.cr;
     for (int frame = 0; frame < 2; ++frame) {
         const Rect face = frameRect(p, frame);
@@ -294,8 +300,9 @@ void paintMenuButton(PaintContext& p, const char* key, MenuIcon icon)
     }
 }
 
-void paintScaleButton(PaintContext& p, int percent)
+void paintScaleButton(PaintContext& p)
 {
+    const int percent = p.variant;
     for (int frame = 0; frame < 2; ++frame) {
         const Rect face = frameRect(p, frame);
         buttonFace(p.cr, face, frame == 0 ? ButtonLook::Normal : ButtonLook::Lit, 6);
@@ -330,8 +337,9 @@ void paintImportSignatureDescription(PaintContext& p)
                 palette::kTextDim, Align::Left, 1.35);
 }
 
-void paintToggle(PaintContext& p, const char* key)
+void paintToggle(PaintContext& p)
 {
+    const char* key = p.key;
     for (int frame = 0; frame < 2; ++frame) {
         const double y = frame * p.height;
         switchPill(p.cr, {1, y + 2, 32, 16}, frame == 1);
@@ -358,8 +366,9 @@ void paintSlotHighlight(PaintContext& p)
     }
 }
 
-void paintStepButton(PaintContext& p, bool up)
+void paintStepButton(PaintContext& p)
 {
+    const bool up = p.variant != 0;
     const Rect face = frameRect(p, 0);
     fillRoundRect(p.cr, face, 2, hex(0x3a3f47));
     iconTriangle(p.cr, face.inset(1.5, 1), palette::kText, up);
@@ -372,8 +381,9 @@ void paintRemoveButton(PaintContext& p)
     iconCross(p.cr, {face.cx() - 3.5, face.cy() - 3.5, 7, 7}, hex(0xffd0c8), 1.4);
 }
 
-void paintMidiToggle(PaintContext& p, const char* key)
+void paintMidiToggle(PaintContext& p)
 {
+    const char* key = p.key;
     for (int frame = 0; frame < 2; ++frame) {
         const Rect face = frameRect(p, frame);
         buttonFace(p.cr, face, ButtonLook::Normal, 5);

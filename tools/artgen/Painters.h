@@ -1,6 +1,8 @@
 #pragma once
 // The painters of every picture, grouped by the page they belong to. Each paints the whole
-// picture (all frames, stacked vertically) into the context's canvas.
+// picture (all frames, stacked vertically) into the context's canvas. Painters that draw
+// several pictures read which one from the context: `variant` (the enum or number named in the
+// comment) and `key` (a translation key).
 // Thread: one generator thread.
 #include "tools/artgen/Paint.h"
 
@@ -33,13 +35,13 @@ enum class Flash
     CrashR,
     China
 };
-void paintFlash(PaintContext& p, Flash flash);
+void paintFlash(PaintContext& p);  // variant: Flash
 
 // Mixer controls.
-void paintChannelLight(PaintContext& p, bool hit);
+void paintChannelLight(PaintContext& p);  // variant 1: the hit picture
 void paintInvertPan(PaintContext& p);
 void paintPanHandle(PaintContext& p);
-void paintFaderHandle(PaintContext& p, bool master);
+void paintFaderHandle(PaintContext& p);  // variant 1: master
 void paintCompSwitch(PaintContext& p);
 void paintKnob(PaintContext& p);
 void paintLinkSwitch(PaintContext& p);
@@ -51,23 +53,23 @@ enum class BarKind
     Groove,
     LeadIn
 };
-void paintBarBlock(PaintContext& p, BarKind kind);
-void paintRowHighlight(PaintContext& p, bool active);
+void paintBarBlock(PaintContext& p);      // variant: BarKind
+void paintRowHighlight(PaintContext& p);  // variant 1: active row
 void paintStyleHighlight(PaintContext& p);
 void paintFolderIcon(PaintContext& p);
 void paintNoteIcon(PaintContext& p);
-void paintPlayButton(PaintContext& p, bool composer);
-void paintVelocity(PaintContext& p, int level);
+void paintPlayButton(PaintContext& p);  // variant 1: composer
+void paintVelocity(PaintContext& p);    // variant 0 soft, 1 normal, 2 heavy
 void paintBlockRemove(PaintContext& p);
 void paintGrooveNameBack(PaintContext& p);
-void paintComposerClear(PaintContext& p, bool undo);
+void paintComposerClear(PaintContext& p);  // variant 1: undo
 void paintDragDropNote(PaintContext& p);
 void paintSelectGrooveNote(PaintContext& p);
 
 // Settings page, its panels and their controls.
 void paintMappingPanel(PaintContext& p);
 void paintEdrumsPanel(PaintContext& p);
-void paintNoteError(PaintContext& p, bool partner);
+void paintNoteError(PaintContext& p);  // variant 1: the duplicate's partner
 void paintCheckbox(PaintContext& p);
 enum class SideIcon
 {
@@ -76,8 +78,8 @@ enum class SideIcon
     Save,
     Load
 };
-void paintSideButton(PaintContext& p, const char* key, SideIcon icon);
-void paintFlag(PaintContext& p, Lang lang, bool small);
+void paintSideButton(PaintContext& p);  // variant: SideIcon; key: label
+void paintFlag(PaintContext& p);        // variant: 2 x Lang + 1 for the small flag
 enum class MenuIcon
 {
     Mapping,
@@ -85,17 +87,17 @@ enum class MenuIcon
     Preferences,
     Language
 };
-void paintMenuButton(PaintContext& p, const char* key, MenuIcon icon);
-void paintScaleButton(PaintContext& p, int percent);
+void paintMenuButton(PaintContext& p);   // variant: MenuIcon; key: label
+void paintScaleButton(PaintContext& p);  // variant: percent
 void paintScaleTitle(PaintContext& p);
 void paintImportSignatureCheckbox(PaintContext& p);
 void paintImportSignatureDescription(PaintContext& p);
-void paintToggle(PaintContext& p, const char* key);
+void paintToggle(PaintContext& p);  // key: label
 void paintPresetsButton(PaintContext& p);
 void paintSlotHighlight(PaintContext& p);
-void paintStepButton(PaintContext& p, bool up);
+void paintStepButton(PaintContext& p);  // variant 1: up
 void paintRemoveButton(PaintContext& p);
-void paintMidiToggle(PaintContext& p, const char* key);
+void paintMidiToggle(PaintContext& p);  // key: label
 void paintDuplicateHint(PaintContext& p);
 
 // Dialogs, notices and their buttons; first-run screen and about box parts.
@@ -111,8 +113,8 @@ enum class Dialog
     ContentWrong,
     ClearMapping
 };
-void paintDialog(PaintContext& p, Dialog dialog);
-void paintDialogButton(PaintContext& p, const char* key, bool primary);
+void paintDialog(PaintContext& p);        // variant: Dialog
+void paintDialogButton(PaintContext& p);  // variant 1: primary; key: label
 void paintCheckVersion(PaintContext& p);
 void paintLanguageNext(PaintContext& p);
 void paintNoWriteAccess(PaintContext& p);

@@ -5,6 +5,7 @@
 #include "tools/artgen/ImageTable.h"
 #include "tools/artgen/Layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>

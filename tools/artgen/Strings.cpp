@@ -1,7 +1,6 @@
 #include "tools/artgen/Strings.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 namespace bf::artgen {
 
@@ -122,14 +121,18 @@ bool Strings::parse(std::string_view text, std::string& error)
 
 bool Strings::load(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         error = "cannot read translation table " + path;
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (!parse(buffer.str(), error)) {
+    std::string text;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        text.append(chunk, n);
+    }
+    std::fclose(file);
+    if (!parse(text, error)) {
         error = path + ": " + error;
         return false;
     }

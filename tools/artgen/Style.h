@@ -5,6 +5,8 @@
 
 namespace bf::artgen {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // A colour with straight (non-premultiplied) components in 0..1.
 struct Rgba
 {

@@ -5,7 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
-#include <filesystem>
+#include <sys/stat.h>
 
 namespace bf::artgen {
 
@@ -73,9 +73,10 @@ bool FontLibrary::load(const std::string& folder, std::string& error)
     }
     const auto& files = faceFiles();
     for (size_t i = 0; i < files.size(); ++i) {
-        const std::string path = (std::filesystem::path(folder) / files[i]).string();
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) {
+        const std::string path = folder + "/" + files[i];
+        struct stat info
+        {};
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             error = "font file not found: " + path + " (package fonts-dejavu-core)";
             return false;
         }

@@ -1,13 +1,11 @@
 // artgen: draws the editor's pictures, bitmap fonts and kit click map into a folder.
 //
-//   artgen --out DIR --strings translations.txt [--fonts DIR] [--review DIR]
-//          [--list] [--break NAME]
+//   artgen --out DIR --strings translations.txt [--fonts DIR] [--list] [--break NAME]
 //
-// --list prints the manifest instead of writing; --review also writes the contact sheet and
-// per-language dialog renders; --break forces a Cairo error while painting NAME (for tests).
+// --list prints the manifest instead of writing; --break forces a Cairo error while painting
+// NAME (for tests). The review renders come from the separate tool artgen-review.
 // Exit status 0 on success, 1 when anything failed (nothing is written then), 2 on bad usage.
 #include "tools/artgen/Generator.h"
-#include "tools/artgen/Review.h"
 
 #include <cstdio>
 #include <string>
@@ -17,10 +15,8 @@ namespace {
 
 int usage()
 {
-    std::fputs(
-        "usage: artgen --out DIR --strings FILE [--fonts DIR] [--review DIR] [--list] "
-        "[--break NAME]\n",
-        stderr);
+    std::fputs("usage: artgen --out DIR --strings FILE [--fonts DIR] [--list] [--break NAME]\n",
+               stderr);
     return 2;
 }
 
@@ -47,8 +43,6 @@ int main(int argc, char** argv)
             options.fontDir = argv[++i];
         } else if (arg == "--strings" && hasValue) {
             options.stringsPath = argv[++i];
-        } else if (arg == "--review" && hasValue) {
-            options.reviewDir = argv[++i];
         } else if (arg == "--break" && hasValue) {
             options.breakPicture = argv[++i];
         } else {
@@ -73,10 +67,6 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!bf::artgen::writeOutputs(options.outDir, outputs, error)) {
-        return fail(error);
-    }
-    if (!options.reviewDir.empty() &&
-        !bf::artgen::writeReview(options.reviewDir, outputs, resources, error)) {
         return fail(error);
     }
     return 0;
