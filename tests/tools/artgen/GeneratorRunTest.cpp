@@ -74,15 +74,15 @@ TEST_F(GeneratorRun, TwoRunsWriteTheSameBytesAsTheBuild)
 {
     ASSERT_EQ(run("a", defaults()).status, 0);
     ASSERT_EQ(run("b", defaults()).status, 0);
-    size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(BF_ARTGEN_OUT)) {
+    for (const auto& entry : fs::directory_iterator(temp_ / "a")) {
         const std::string name = entry.path().filename().string();
-        const std::string built = readFile(entry.path().string());
-        EXPECT_EQ(readFile((temp_ / "a" / name).string()), built) << name;
-        EXPECT_EQ(readFile((temp_ / "b" / name).string()), built) << name;
-        ++files;
+        const std::string bytes = readFile(entry.path().string());
+        EXPECT_EQ(readFile((temp_ / "b" / name).string()), bytes) << name;
+        EXPECT_EQ(readFile(std::string(BF_ARTGEN_OUT) + "/" + name), bytes) << name;
     }
-    EXPECT_EQ(fileCount("a"), files);
+    EXPECT_EQ(fileCount("a"), fileCount("b"));
+    EXPECT_EQ(fileCount("a"),
+              parseManifest(readFile((temp_ / "a" / "artgen-manifest.txt").string())).size() + 1);
 }
 
 TEST_F(GeneratorRun, PngsCarryNoTimeStampOrText)
