@@ -16,6 +16,9 @@ namespace bf {
 class EventPool
 {
 public:
+    // Events per block; a larger take gets a block of its own.
+    static constexpr int32_t kBlockEvents = 64 * 1024;
+
     // Room for `count` events (uninitialised), valid until clear() or destruction; nullptr for
     // count <= 0 or when out of memory.
     MidiEvent* take(int32_t count) noexcept;
@@ -27,8 +30,6 @@ public:
     int64_t used() const noexcept { return used_; }
 
 private:
-    static constexpr int32_t kBlockEvents = 64 * 1024;
-
     struct Block
     {
         std::unique_ptr<MidiEvent[]> events;

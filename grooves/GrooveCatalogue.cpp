@@ -134,18 +134,28 @@ void GrooveCatalogue::readItem(const XmlElement& element, GrooveItem& item, Midi
     MidiEventList& notes = notes_.emplace_back();
     if (!block_ || item.offset >= blockSize_)
         return;
-    // The file is read only as far as the block reaches, straight into the shared storage:
-    // every stored note takes at least three bytes of the file (delta, note, velocity), which
-    // bounds the room it needs; what it does not use goes back.
+    // The file is read only as far as the block reaches. Every stored note takes at least three
+    // bytes of the file (delta, note, velocity), which bounds the room it needs: a file of usual
+    // size is read straight into the shared storage and gives back what it did not use; a large
+    // one is read aside first, so that the bound never reserves more than a block.
     const size_t available = std::min<size_t>(item.size, blockSize_ - item.offset);
-    const auto bound = static_cast<int32_t>(std::min<size_t>(available / 3 + 1, INT32_MAX));
-    MidiEvent* room = events_.take(bound);
-    if (room == nullptr)
+    const size_t bound = available / 3 + 1;
+    if (bound <= static_cast<size_t>(EventPool::kBlockEvents)) {
+        const auto room = static_cast<int32_t>(bound);
+        MidiEvent* events = events_.take(room);
+        if (events == nullptr)
+            return;
+        reader.source().useStorage(events, room);
+        reader.read(block_.get() + item.offset, available);
+        events_.giveBack(room - reader.source().count());
+        notes = std::move(reader.source());
         return;
-    reader.source().useStorage(room, bound);
+    }
+    reader.source() = MidiEventList();
     reader.read(block_.get() + item.offset, available);
-    events_.giveBack(bound - reader.source().count());
-    notes = std::move(reader.source());
+    const int32_t count = reader.source().count();
+    notes.useStorage(events_.take(count), count);
+    notes.copyFrom(reader.source());
 }
 
 }  // namespace bf

@@ -311,6 +311,39 @@ TEST(GrooveLibraryBadInput, ItemsOutsideTheBlockAreFoundWithoutData)
     EXPECT_EQ(s.offset, -1);
 }
 
+// A file with more notes than one storage block holds (a roll of 100000 hits on one tick).
+TEST(GrooveLibraryBadInput, AHugeFileIsReadWhole)
+{
+    MidiFile file;
+    file.setDivision(480);
+    for (int i = 0; i < 100000; ++i)
+        file.source().add({38, 1 + i % 127, 0.0f, 0, true});
+    const Bytes bytes = file.encode();
+    const Bytes small = grooveFile("after", 1);
+    Bytes block = bytes;
+    block.insert(block.end(), small.begin(), small.end());
+    const std::string xml =
+        "<GrooveDef><SuperStyle><Style><Groove Name=\"roll\" Offset=\"0\" Size=\"" +
+        std::to_string(bytes.size()) + "\"/><Groove Name=\"after\" Offset=\"" +
+        std::to_string(bytes.size()) + "\" Size=\"" + std::to_string(small.size()) +
+        "\"/></Style></SuperStyle></GrooveDef>";
+    GrooveLibrary library;
+    ASSERT_TRUE(library.loadFromMemory(xml, block.data(), block.size()));
+    const auto& grooves = library.superStyles()[0].styles[0].grooves;
+    ASSERT_EQ(grooves.size(), 2u);
+    const MidiEventList& roll = library.source(grooves[0]);
+    ASSERT_EQ(roll.count(), 100000);
+    EXPECT_EQ(roll.storedEvent(99999).velocity, 1 + 99999 % 127);
+    EXPECT_EQ(library.source(grooves[1]).count(), 8);
+
+    GrooveSlot s;
+    s.kind = GrooveSlot::kGroove;
+    s.countQuery = false;
+    s.velocityOffset = 1;
+    ASSERT_TRUE(library.resolve(s));
+    EXPECT_EQ(s.resolved->count(), 100000);
+}
+
 TEST(GrooveLibraryBadInput, MissingAttributesWrongNamesAndBrokenDocuments)
 {
     const std::string xml =
