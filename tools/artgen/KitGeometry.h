@@ -41,7 +41,7 @@ struct Drum
 struct Cymbal
 {
     Ellipse body;
-    Ellipse bell() const { return {body.cx, body.cy - bellLift, body.rx * 0.22, body.ry * 0.5}; }
+    Ellipse bell() const { return {body.cx, body.cy - bellLift, body.rx * 0.17, body.ry * 0.45}; }
     double bellLift = 4;
     bool contains(double x, double y) const { return body.contains(x, y) || bell().contains(x, y); }
 };

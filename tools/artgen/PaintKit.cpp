@@ -194,8 +194,9 @@ void drawCymbal(cairo_t* cr, const Cymbal& c, const Rgba& light, const Rgba& bas
         const Ellipse b = c.bell();
         cairo_pattern_t* bell = cairo_pattern_create_radial(b.cx - b.rx * 0.3, b.cy - b.ry * 0.4, 0,
                                                             b.cx, b.cy, b.rx * 1.1);
-        stop(bell, 0, light.lighter(0.35));
-        stop(bell, 1, base.darker(0.15));
+        stop(bell, 0, light.lighter(0.45));
+        stop(bell, 0.55, light);
+        stop(bell, 1, base.darker(0.25));
         ellipsePath(cr, b.cx, b.cy, b.rx, b.ry);
         cairo_set_source(cr, bell);
         cairo_fill(cr);
