@@ -71,18 +71,20 @@ bool generateAll(const Options& options, Resources& resources, std::vector<Outpu
     const TextPainter text(resources.fonts, report);
 
     outputs.clear();
-    for (const PictureSpec& spec : imageTablePictures()) {
-        Canvas canvas(spec.width, spec.height * spec.frames);
-        report.setContext(spec.name);
-        PaintContext context{canvas.cr(), text,        resources.strings, report,       spec.lang,
-                             spec.width,  spec.height, spec.frames,       spec.variant, spec.key};
+    for (const PictureDef& picture : imageTablePictures()) {
+        Canvas canvas(picture.width, picture.height * picture.frames);
+        report.setContext(picture.name);
+        PaintContext context{canvas.cr(),     text,          resources.strings, report,
+                             picture.lang,    picture.width, picture.height,    picture.frames,
+                             picture.variant, picture.key};
         cairo_save(canvas.cr());
-        spec.paint(context);
+        picture.paint(context);
         cairo_restore(canvas.cr());
-        if (spec.name == options.breakPicture) {
+        if (picture.name == options.breakPicture) {
             cairo_restore(canvas.cr());  // unbalanced on purpose: puts the context in error
         }
-        if (!finish(canvas, report, spec.name, spec.frames, spec.indices, outputs, error)) {
+        if (!finish(canvas, report, picture.name, picture.frames, picture.indices, outputs,
+                    error)) {
             return false;
         }
     }

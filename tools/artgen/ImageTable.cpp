@@ -12,14 +12,14 @@ using namespace layout;
 class TableBuilder
 {
 public:
-    explicit TableBuilder(std::vector<PictureSpec>& out) : out_(out) {}
+    explicit TableBuilder(std::vector<PictureDef>& out) : out_(out) {}
 
     void single(int index, const std::string& name, int width, int height, int frames,
                 Painter paint, int variant = 0, const char* key = nullptr)
     {
-        for (PictureSpec& spec : out_) {
-            if (spec.name == name) {  // a name listed twice names one picture
-                spec.indices.push_back(index);
+        for (PictureDef& picture : out_) {
+            if (picture.name == name) {  // a name listed twice names one picture
+                picture.indices.push_back(index);
                 return;
             }
         }
@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    std::vector<PictureSpec>& out_;
+    std::vector<PictureDef>& out_;
 };
 
 int w(const Rect& r)
@@ -95,9 +95,9 @@ std::string groupMemberName(const std::string& stem, Lang lang, bool englishSuff
     return stem + suffix + ".png";
 }
 
-std::vector<PictureSpec> imageTablePictures()
+std::vector<PictureDef> imageTablePictures()
 {
-    std::vector<PictureSpec> out;
+    std::vector<PictureDef> out;
     TableBuilder t(out);
     const int W = kPageWidth, H = kPageHeight;
     const auto flag = [](Lang lang, bool small) { return 2 * static_cast<int>(lang) + small; };

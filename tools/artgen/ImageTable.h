@@ -1,5 +1,5 @@
 #pragma once
-// The editor's image table (217 entries) as pictures to paint: one PictureSpec per distinct
+// The editor's image table (217 entries) as pictures to paint: one PictureDef per distinct
 // resource name, in index order, with the six members of each language group named by their
 // suffix rule and stored in their group's order.
 // Thread: any.
@@ -26,6 +26,6 @@ const std::array<Lang, kLanguageCount>& groupLanguages(GroupOrder order);
 // the English member is "stemEN.png".
 std::string groupMemberName(const std::string& stem, Lang lang, bool englishSuffix);
 
-std::vector<PictureSpec> imageTablePictures();
+std::vector<PictureDef> imageTablePictures();
 
 }  // namespace bf::artgen

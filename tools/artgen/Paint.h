@@ -50,7 +50,7 @@ using Painter = void (*)(PaintContext&);
 
 // One output picture: its resource name, the size of one frame, the number of frames stacked
 // vertically, and the image-table indices that name it (empty for font strips).
-struct PictureSpec
+struct PictureDef
 {
     std::string name;
     int width = 0;
