@@ -2,6 +2,7 @@
 
 #include "engine/Mixer.h"
 #include "engine/Plug.h"
+#include "gui/EditorView.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -179,7 +180,10 @@ IPlugView* PLUGIN_API CVst3Controller::createView(FIDString name)
 {
     if (!name || std::strcmp(name, ViewType::kEditor) != 0)
         return nullptr;
-    return nullptr;
+    IPlugView* view = createEditorView(*this);
+    if (view)
+        m_firstEditor = false;
+    return view;
 }
 
 tresult PLUGIN_API CVst3Controller::getMidiControllerAssignment(int32, int16 channel,
