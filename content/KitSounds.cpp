@@ -42,10 +42,13 @@ bool decodeValues(SampleSource& source, uint64_t offset, size_t count, float* ou
 
 using Channels = std::unique_ptr<float[]>[2];
 
-bool allocateChannels(Channels& channels, size_t frames)
+// `zeroed`: the arrays start silent (for a decode that may fill only a part of them).
+bool allocateChannels(Channels& channels, size_t frames, bool zeroed)
 {
-    channels[0].reset(new (std::nothrow) float[frames]());
-    channels[1].reset(new (std::nothrow) float[frames]());
+    channels[0].reset(zeroed ? new (std::nothrow) float[frames]()
+                             : new (std::nothrow) float[frames]);
+    channels[1].reset(zeroed ? new (std::nothrow) float[frames]()
+                             : new (std::nothrow) float[frames]);
     if (channels[0] && channels[1])
         return true;
     channels[0].reset();
@@ -68,7 +71,7 @@ bool loadVersion(const SoundEntry& entry, SampleSource& source, uint64_t offset,
     if (offset > source.size() || bytes > source.size() - offset || bytes > budget)
         return false;
     budget -= bytes;
-    if (!allocateChannels(channels, static_cast<size_t>(frames)))
+    if (!allocateChannels(channels, static_cast<size_t>(frames), false))
         return false;
     bool ok = decodeValues(source, offset, static_cast<size_t>(frames), channels[0].get());
     if (ok && entry.Chan >= 2)
@@ -159,7 +162,7 @@ void KitContent::loadWaveSamples(SoundEntry& entry, uint32_t& counter)
         entry.Rate = static_cast<int32_t>(std::min<uint32_t>(format->sampleRate, INT32_MAX));
         entry.Offset = counter;
         if (isPlayableWave(*format) && entry.nSmp > 0 &&
-            allocateChannels(entry.samples, static_cast<size_t>(entry.nSmp)) &&
+            allocateChannels(entry.samples, static_cast<size_t>(entry.nSmp), false) &&
             !decodeWave16(file, *format, entry.nSmp, entry.samples[0].get(),
                           entry.samples[1].get())) {
             entry.samples[0].reset();
@@ -186,7 +189,7 @@ void KitContent::loadWaveSamples(SoundEntry& entry, uint32_t& counter)
     // The second version plays with the main version's length: a longer file is cut, a
     // shorter one ends in silence.
     if (isPlayableWave(*format1) && entry.nSmp > 0 &&
-        allocateChannels(entry.samples1, static_cast<size_t>(entry.nSmp)) &&
+        allocateChannels(entry.samples1, static_cast<size_t>(entry.nSmp), true) &&
         !decodeWave16(file1, *format1, std::min(frames1, entry.nSmp), entry.samples1[0].get(),
                       entry.samples1[1].get())) {
         entry.samples1[0].reset();

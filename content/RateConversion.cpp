@@ -29,7 +29,7 @@ int32_t convertedLength(int32_t frames, int32_t fromRate, int32_t toRate) noexce
 std::unique_ptr<float[]> convertChannel(const float* in, int32_t frames, int32_t fromRate,
                                         int32_t toRate, int32_t length) noexcept
 {
-    std::unique_ptr<float[]> out(new (std::nothrow) float[static_cast<size_t>(length)]());
+    std::unique_ptr<float[]> out(new (std::nothrow) float[static_cast<size_t>(length)]);
     if (!out)
         return out;
     const auto value = [in, frames](int64_t k) { return k < frames ? in[k] : 0.0f; };
@@ -44,6 +44,7 @@ std::unique_ptr<float[]> convertChannel(const float* in, int32_t frames, int32_t
     if (ratio == 1.0f) {
         for (int32_t i = 0; i + 1 < length; ++i)
             out[i] = interpolate(i + 0.2);
+        out[length - 1] = 0.0f;
     } else {
         for (int32_t i = 0; i < length; ++i)
             out[i] = interpolate(static_cast<double>(i) * ratio);

@@ -1,7 +1,8 @@
 // Kit loading: reading a content file, decoding its samples and converting them to 48 kHz.
 //
 // The content file is taken from $BF_CONTENT_FILE, else the one the build puts beside the
-// plug-in module, else a synthetic kit of about 17 MB written to a temporary folder. Reported:
+// plug-in module, else (or with BF_CONTENT_FILE=synthetic) a synthetic kit of about 17 MB
+// written to a temporary folder. Reported:
 // time per load, content bytes processed per second, and the decoded kit's size in memory.
 #include "content/ContentFormat.h"
 #include "content/KitContent.h"
@@ -79,8 +80,12 @@ struct BenchContent
         folder = fs::temp_directory_path() / ("bf_content_bench_" + std::to_string(::getpid()));
         fs::create_directories(folder);
         fs::path source;
-        if (const char* env = std::getenv("BF_CONTENT_FILE"); env != nullptr && *env != '\0') {
-            source = env;
+        const char* env = std::getenv("BF_CONTENT_FILE");
+        const std::string choice = env != nullptr ? env : "";
+        if (choice == "synthetic") {
+            // written below
+        } else if (!choice.empty()) {
+            source = choice;
             origin = "BF_CONTENT_FILE";
         } else if (fs::exists(BF_BUNDLE_CONTENT)) {
             source = BF_BUNDLE_CONTENT;
@@ -138,7 +143,7 @@ void BM_LoadAndConvert48k(benchmark::State& state)
     state.counters["kitMB"] = kitMegabytes(kit);
     state.SetLabel(c.origin);
 }
-BENCHMARK(BM_LoadAndConvert48k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadAndConvert48k)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_ParseDefinitions(benchmark::State& state)
 {
