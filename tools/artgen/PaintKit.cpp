@@ -275,6 +275,23 @@ void drawStandsAndFloor(cairo_t* cr)
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
 
+    // Soft contact shadows where stands and drums meet the rug.
+    const double feet[][3] = {{262, 470, 38}, {612, 462, 38}, {700, 466, 36}, {772, 470, 34},
+                              {195, 472, 46}, {307, 472, 36}, {548, 468, 70}, {391, 500, 60}};
+    for (const auto& f : feet) {
+        cairo_save(cr);
+        cairo_translate(cr, f[0], f[1]);
+        cairo_scale(cr, f[2], f[2] * 0.22);
+        cairo_pattern_t* shade = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        stop(shade, 0, hex(0x000000, 0.45));
+        stop(shade, 1, hex(0x000000, 0));
+        cairo_set_source(cr, shade);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        cairo_restore(cr);
+    }
+
     // Cymbal stands (behind everything).
     chromeLine(cr, kit::kCrashL.cx, kit::kCrashL.cy, 262, 170, 2.2);
     tripod(cr, 262, 170, 470, 34);
