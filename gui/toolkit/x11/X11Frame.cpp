@@ -6,7 +6,6 @@
 #include "gui/toolkit/x11/X11DragSource.h"
 
 #include <algorithm>
-#include <cairo-xcb.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -184,7 +183,28 @@ bool X11Frame::init(int32_t width, int32_t height, uint32_t parent)
     std::free(attributes);
     if (visual_ == nullptr)
         return false;
-    windowSurface_ = cairo_xcb_surface_create(connection_, window_, visual_, width_, height_);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr);
+    if (geometry == nullptr)
+        return false;
+    depth_ = geometry->depth;
+    std::free(geometry);
+    // 24- and 32-bit TrueColor windows with 8-bit channels at the usual places take the
+    // backing image's 32-bit pixels unchanged (byte-swapped for a big-endian server).
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem;
+         xcb_format_next(&f)) {
+        if (f.data->depth == depth_)
+            canPut_ = f.data->bits_per_pixel == 32 && (depth_ == 24 || depth_ == 32) &&
+                      visual_->red_mask == 0xff0000 && visual_->green_mask == 0xff00 &&
+                      visual_->blue_mask == 0xff;
+    }
+    const uint16_t probe = 1;
+    const bool littleEndian = *reinterpret_cast<const uint8_t*>(&probe) == 1;
+    swapBytes_ = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != littleEndian;
+    maxRequestBytes_ = static_cast<size_t>(xcb_get_maximum_request_length(connection_)) * 4;
+    gc_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, gc_, window_, 0, nullptr);
     resizeBacking(width_, height_);
     keyboard_.load(connection_);
 
@@ -209,10 +229,6 @@ X11Frame::~X11Frame()
     }
     // Timers still held by the toolkit stop talking to the loop.
     loop_->loop = nullptr;
-    if (windowSurface_ != nullptr) {
-        cairo_surface_finish(windowSurface_);
-        cairo_surface_destroy(windowSurface_);
-    }
     cairo_surface_destroy(backing_);
     cairo_region_destroy(invalid_);
     cairo_region_destroy(exposed_);
@@ -222,6 +238,8 @@ X11Frame::~X11Frame()
                 xcb_free_cursor(connection_, cursor);
             if (cursorFont_ != 0)
                 xcb_close_font(connection_, cursorFont_);
+            if (gc_ != 0)
+                xcb_free_gc(connection_, gc_);
             if (window_ != 0 && !windowDestroyed_)
                 xcb_destroy_window(connection_, window_);
             xcb_flush(connection_);
@@ -268,7 +286,6 @@ void X11Frame::setSize(int32_t width, int32_t height)
     const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
     xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          size);
-    cairo_xcb_surface_set_size(windowSurface_, width, height);
     xcb_flush(connection_);
 }
 
@@ -320,19 +337,44 @@ void X11Frame::paint()
 
 void X11Frame::copyToWindow(cairo_region_t* region)
 {
+    if (!canPut_ || broken_)
+        return;
     cairo_surface_flush(backing_);
-    cairo_t* cr = cairo_create(windowSurface_);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, backing_, 0, 0);
+    const uint8_t* pixels = cairo_image_surface_get_data(backing_);
+    const int stride = cairo_image_surface_get_stride(backing_);
+    const cairo_rectangle_int_t all{0, 0, width_, height_};
+    cairo_region_intersect_rectangle(region, &all);
     const int count = cairo_region_num_rectangles(region);
     for (int i = 0; i < count; ++i) {
         cairo_rectangle_int_t r;
         cairo_region_get_rectangle(region, i, &r);
-        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        const size_t rowBytes = static_cast<size_t>(r.width) * 4;
+        // Requests are limited in size: send tall areas in bands of rows.
+        const size_t room = maxRequestBytes_ > 64 ? maxRequestBytes_ - 64 : rowBytes;
+        const int band = static_cast<int>(std::max<size_t>(1, room / rowBytes));
+        for (int y = r.y; y < r.y + r.height; y += band) {
+            const int rows = std::min(band, r.y + r.height - y);
+            upload_.resize(rowBytes * rows);
+            for (int row = 0; row < rows; ++row) {
+                const uint8_t* from = pixels + (y + row) * stride + r.x * 4;
+                uint8_t* to = upload_.data() + row * rowBytes;
+                if (!swapBytes_) {
+                    std::memcpy(to, from, rowBytes);
+                    continue;
+                }
+                for (size_t b = 0; b < rowBytes; b += 4) {
+                    to[b] = from[b + 3];
+                    to[b + 1] = from[b + 2];
+                    to[b + 2] = from[b + 1];
+                    to[b + 3] = from[b];
+                }
+            }
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
+                          static_cast<uint16_t>(r.width), static_cast<uint16_t>(rows),
+                          static_cast<int16_t>(r.x), static_cast<int16_t>(y), 0, depth_,
+                          static_cast<uint32_t>(upload_.size()), upload_.data());
+        }
     }
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(windowSurface_);
 }
 
 void X11Frame::mapWhenReady()
@@ -481,7 +523,6 @@ void X11Frame::handleEvent(const xcb_generic_event_t* event)
                 width_ = e->width;
                 height_ = e->height;
                 resizeBacking(width_, height_);
-                cairo_xcb_surface_set_size(windowSurface_, width_, height_);
             }
             break;
         }

@@ -1,6 +1,8 @@
 #pragma once
-// The X11 window backend: an xcb child window of the host's window, drawn with Cairo from a
-// backing image, its events and timers served by an IPlatformRunLoop.
+// The X11 window backend: an xcb child window of the host's window, drawn with Cairo into a
+// backing image whose changed parts are sent to the window with PutImage (no Cairo surface on
+// the X connection, so a dying connection can never take Cairo down with it). Events and
+// timers are served by an IPlatformRunLoop.
 //
 // The window is created unmapped, with an _XEMBED_INFO property (version 0, flags 0) for
 // hosts that embed by the XEmbed protocol; after the first paint the property's
@@ -88,7 +90,12 @@ private:
     X11Atoms atoms_;
     X11Keyboard keyboard_;
     cairo_surface_t* backing_ = nullptr;
-    cairo_surface_t* windowSurface_ = nullptr;
+    uint32_t gc_ = 0;
+    uint8_t depth_ = 0;
+    bool swapBytes_ = false;  // the server wants the other byte order
+    bool canPut_ = false;     // the window's pixel format takes the backing image as it is
+    size_t maxRequestBytes_ = 0;
+    std::vector<uint8_t> upload_;
     cairo_region_t* invalid_ = nullptr;
     cairo_region_t* exposed_ = nullptr;
     int32_t width_ = 0;

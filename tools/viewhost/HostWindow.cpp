@@ -1,0 +1,140 @@
+#include "tools/viewhost/HostWindow.h"
+
+#include <cairo.h>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace Steinberg;
+
+namespace bf::viewhost {
+
+HostWindow::HostWindow(HostRunLoop& loop, int width, int height)
+    : loop_(loop), width_(width), height_(height)
+{
+    int screenNumber = 0;
+    connection_ = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection_))
+        return;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem)
+        return;
+    xcb_screen_t* screen = it.data;
+    window_ = xcb_generate_id(connection_);
+    const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0,
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    const char title[] = "Boomforge viewhost";
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING, 8, sizeof title - 1, title);
+    xcb_map_window(connection_, window_);
+    xcb_flush(connection_);
+    loop_.watch(xcb_get_file_descriptor(connection_), [this] {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            std::free(event);
+    });
+}
+
+HostWindow::~HostWindow()
+{
+    if (window_ != 0)
+        xcb_destroy_window(connection_, window_);
+    xcb_flush(connection_);
+    xcb_disconnect(connection_);
+}
+
+void* HostWindow::parentHandle() const
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window_));
+}
+
+tresult PLUGIN_API HostWindow::queryInterface(const TUID iid, void** obj)
+{
+    if (obj == nullptr)
+        return kInvalidArgument;
+    if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) ||
+        FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+        *obj = static_cast<IPlugFrame*>(this);
+        return kResultOk;
+    }
+    if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid)) {
+        *obj = static_cast<Linux::IRunLoop*>(&loop_);
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+tresult PLUGIN_API HostWindow::resizeView(IPlugView* view, ViewRect* newSize)
+{
+    if (view == nullptr || newSize == nullptr)
+        return kInvalidArgument;
+    ++resizeRequests_;
+    width_ = newSize->getWidth();
+    height_ = newSize->getHeight();
+    const uint32_t size[] = {static_cast<uint32_t>(width_), static_cast<uint32_t>(height_)};
+    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
+    xcb_flush(connection_);
+    return view->onSize(newSize);
+}
+
+HostWindow::Child HostWindow::child() const
+{
+    Child result;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window_), nullptr);
+    if (tree == nullptr)
+        return result;
+    if (xcb_query_tree_children_length(tree) > 0) {
+        result.window = xcb_query_tree_children(tree)[0];
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
+            connection_, xcb_get_geometry(connection_, result.window), nullptr);
+        if (geometry != nullptr) {
+            result.width = geometry->width;
+            result.height = geometry->height;
+            std::free(geometry);
+        }
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, result.window), nullptr);
+        if (attributes != nullptr) {
+            result.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+        }
+    }
+    std::free(tree);
+    return result;
+}
+
+bool HostWindow::screenshot(const std::string& path) const
+{
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0,
+                      static_cast<uint16_t>(width_), static_cast<uint16_t>(height_), ~0u),
+        nullptr);
+    if (image == nullptr)
+        return false;
+    const uint8_t* data = xcb_get_image_data(image);
+    const int length = xcb_get_image_data_length(image);
+    bool ok = false;
+    // 24-bit windows come as 32 bits per pixel, rows without padding: Cairo's RGB24 layout.
+    if (image->depth == 24 && length >= width_ * height_ * 4) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+        unsigned char* pixels = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(pixels + y * stride, data + y * width_ * 4, width_ * 4);
+        cairo_surface_mark_dirty(surface);
+        ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(surface);
+    }
+    std::free(image);
+    return ok;
+}
+
+}  // namespace bf::viewhost

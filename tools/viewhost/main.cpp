@@ -1,0 +1,214 @@
+// viewhost: opens the plug-in's editor view in a real X11 window, the way a Linux host does
+// (X11EmbedWindowID, an IPlugFrame offering the run loop), and can take screenshots and close
+// and reopen the view. Progress goes to standard output, one line per event:
+//   view W×H | mapped W×H | screenshot FILE | cycle N closed, registrations R | controller ...
+#include "gui/EditorView.h"
+#include "host/HostContext.h"
+#include "host/Module.h"
+#include "host/PluginInstance.h"
+#include "pluginterfaces/base/smartpointer.h"
+#include "tools/viewhost/BuiltinController.h"
+#include "tools/viewhost/HostRunLoop.h"
+#include "tools/viewhost/HostWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Steinberg;
+
+namespace {
+
+enum ExitCode
+{
+    kOk = 0,
+    kUsage = 2,
+    kNoEditor = 3,
+    kAttachFailed = 4,
+    kNoHost = 5,
+};
+
+struct Shot
+{
+    std::string path;
+    int atMs = 0;
+};
+
+struct Options
+{
+    std::string bundle = BF_BUNDLE_PATH;
+    bool builtin = false;
+    std::vector<Shot> shots;
+    int cycles = 1;
+    int quitAfterMs = -1;
+};
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: viewhost [--bundle PATH | --builtin] [--screenshot FILE --after MS]...\n"
+                 "                [--cycles N] [--quit-after MS]\n"
+                 "  --bundle PATH     the plug-in bundle (default: the one built with viewhost)\n"
+                 "  --builtin         the editor linked into viewhost, with a printing controller\n"
+                 "  --screenshot FILE write the window as PNG, --after MS after opening\n"
+                 "  --cycles N        open and close the view N times (default 1)\n"
+                 "  --quit-after MS   close the view MS after opening (default: 300 ms after the\n"
+                 "                    last screenshot, or 1000 ms)\n");
+}
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--builtin") {
+            options.builtin = true;
+        } else if (arg == "--bundle" && hasValue) {
+            options.bundle = argv[++i];
+        } else if (arg == "--screenshot" && hasValue) {
+            options.shots.push_back({argv[++i], 0});
+        } else if (arg == "--after" && hasValue && !options.shots.empty()) {
+            options.shots.back().atMs = std::atoi(argv[++i]);
+        } else if (arg == "--cycles" && hasValue) {
+            options.cycles = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--quit-after" && hasValue) {
+            options.quitAfterMs = std::atoi(argv[++i]);
+        } else {
+            return false;
+        }
+    }
+    if (options.quitAfterMs < 0) {
+        int last = 700;
+        for (const Shot& shot : options.shots)
+            last = std::max(last, shot.atMs);
+        options.quitAfterMs = last + 300;
+    }
+    return true;
+}
+
+// Where views come from: the bundle's controller, or the editor linked in.
+class ViewSource
+{
+public:
+    bool open(const Options& options)
+    {
+        if (options.builtin)
+            return true;
+        std::string error;
+        module_ = bf::host::Module::load(options.bundle, error);
+        if (!module_) {
+            std::fprintf(stderr, "viewhost: %s\n", error.c_str());
+            return false;
+        }
+        context_ = bf::host::HostContext::make("viewhost");
+        instance_ = bf::host::PluginInstance::create(*module_, *context_, error);
+        if (!instance_ || instance_->controller() == nullptr) {
+            std::fprintf(stderr, "viewhost: %s\n", error.empty() ? "no controller" : error.c_str());
+            return false;
+        }
+        return true;
+    }
+    IPtr<IPlugView> createView()
+    {
+        if (!instance_)
+            return owned(bf::createEditorView(builtin_));
+        return owned(instance_->controller()->createView("editor"));
+    }
+    void report() const
+    {
+        if (!instance_)
+            return;
+        using Kind = bf::host::HandlerCall::Kind;
+        const auto& handler = instance_->handler();
+        std::printf("host edits: begin %d perform %d end %d\n", handler.count(Kind::beginEdit),
+                    handler.count(Kind::performEdit), handler.count(Kind::endEdit));
+    }
+    ~ViewSource()
+    {
+        instance_.reset();
+        module_.reset();
+    }
+
+private:
+    bf::viewhost::BuiltinController builtin_;
+    std::unique_ptr<bf::host::Module> module_;
+    IPtr<bf::host::HostContext> context_;
+    std::unique_ptr<bf::host::PluginInstance> instance_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        usage();
+        return kUsage;
+    }
+    ViewSource source;
+    if (!source.open(options))
+        return kNoHost;
+    bf::viewhost::HostRunLoop loop;
+    bf::viewhost::HostWindow window(loop, 945, 582);
+    if (!window.ok()) {
+        std::fprintf(stderr, "viewhost: cannot open the display\n");
+        return kNoHost;
+    }
+
+    for (int cycle = 1; cycle <= options.cycles; ++cycle) {
+        IPtr<IPlugView> view = source.createView();
+        if (!view) {
+            std::printf("no editor view\n");
+            return kNoEditor;
+        }
+        ViewRect size;
+        view->getSize(&size);
+        window.resizeView(view, &size);  // as hosts do: the window takes the view's size
+        view->setFrame(&window);
+        if (view->attached(window.parentHandle(), kPlatformTypeX11EmbedWindowID) != kResultTrue) {
+            std::printf("attach failed\n");
+            view->setFrame(nullptr);
+            return kAttachFailed;
+        }
+        std::printf("view %dx%d\n", size.getWidth(), size.getHeight());
+        std::fflush(stdout);
+
+        bool mapped = false;
+        size_t nextShot = 0;
+        std::vector<Shot> shots = options.shots;
+        std::sort(shots.begin(), shots.end(),
+                  [](const Shot& a, const Shot& b) { return a.atMs < b.atMs; });
+        int elapsed = 0;
+        const int step = 10;
+        while (elapsed < options.quitAfterMs) {
+            loop.runFor(step);
+            elapsed += step;
+            if (!mapped) {
+                const auto child = window.child();
+                if (child.viewable) {
+                    mapped = true;
+                    std::printf("mapped %dx%d window 0x%x\n", child.width, child.height,
+                                window.window());
+                    std::fflush(stdout);
+                }
+            }
+            while (nextShot < shots.size() && shots[nextShot].atMs <= elapsed) {
+                const bool ok = window.screenshot(shots[nextShot].path);
+                std::printf("screenshot %s%s\n", shots[nextShot].path.c_str(), ok ? "" : " failed");
+                std::fflush(stdout);
+                ++nextShot;
+            }
+        }
+        view->removed();
+        view->setFrame(nullptr);
+        view = nullptr;
+        std::printf("cycle %d closed, registrations %zu\n", cycle, loop.registrations());
+        std::fflush(stdout);
+    }
+    source.report();
+    return kOk;
+}
