@@ -194,14 +194,20 @@ TEST_F(ViewhostOnXvfb, TheBundlesViewOpensAndTakesAClick)
     openAndClick({"--bundle", BF_BUNDLE_PATH});
 }
 
+// Under valgrind in plain builds; sanitizer builds check with LeakSanitizer instead.
 TEST_F(ViewhostOnXvfb, ClosingAndReopeningFiveTimesLeaksNothing)
 {
+    std::vector<std::string> args{BF_VIEWHOST, "--builtin", "--cycles", "5", "--quit-after", "400"};
+#ifdef BF_SANITIZED
+    setenv("LSAN_OPTIONS", "exitcode=99:suppressions=" BF_LSAN_SUPPRESSIONS, 1);
+#else
     if (!haveProgram("valgrind"))
         GTEST_SKIP() << "valgrind is not installed";
-    Viewhost viewhost({"valgrind", "--quiet", "--leak-check=full", "--show-leak-kinds=definite",
-                       "--errors-for-leak-kinds=definite", "--error-exitcode=99",
-                       "--suppressions=" BF_VALGRIND_SUPPRESSIONS, BF_VIEWHOST, "--builtin",
-                       "--cycles", "5", "--quit-after", "400"});
+    args.insert(args.begin(), {"valgrind", "--quiet", "--leak-check=full",
+                               "--show-leak-kinds=definite", "--errors-for-leak-kinds=definite",
+                               "--error-exitcode=99", "--suppressions=" BF_VALGRIND_SUPPRESSIONS});
+#endif
+    Viewhost viewhost(args);
     ASSERT_TRUE(viewhost.started());
     EXPECT_EQ(viewhost.finish(), 0) << ::testing::PrintToString(viewhost.lines);
     for (int cycle = 1; cycle <= 5; ++cycle)

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,21 +60,19 @@ std::string findProgram(const std::string& name)
     if (name.find('/') != std::string::npos)
         return isExecutable(name) ? name : std::string();
     const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (dir.empty())
-            dir = ".";
-        const std::string candidate = dir + "/" + name;
+    std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (;;) {
+        const size_t end = rest.find(':');
+        const std::string_view dir = rest.substr(0, end);
+        std::string candidate(dir.empty() ? std::string_view(".") : dir);
+        candidate.push_back('/');
+        candidate.append(name);
         if (isExecutable(candidate))
             return candidate;
-        start = end + 1;
+        if (end == std::string_view::npos)
+            return {};
+        rest.remove_prefix(end + 1);
     }
-    return {};
 }
 
 bool spawnWithOutput(const std::vector<std::string>& argv, SpawnedProcess& process)
