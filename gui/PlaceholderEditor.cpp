@@ -47,7 +47,12 @@ CPlaceholderEditor::CPlaceholderEditor(IEditorController& controller_,
     about_ = loadPicture(aboutPicture, 600, 360, "Click to close.");
 }
 
-CPlaceholderEditor::~CPlaceholderEditor() = default;
+CPlaceholderEditor::~CPlaceholderEditor()
+{
+    // A host that releases the view without removing it first.
+    if (isOpen())
+        removed();
+}
 
 SharedPointer<CBitmap> CPlaceholderEditor::loadPicture(const char* name, CCoord width,
                                                        CCoord height, const char* caption)

@@ -33,8 +33,17 @@ VSTGUIEditor::VSTGUIEditor(IEditorController* controller_, const ViewRect* size)
 
 VSTGUIEditor::~VSTGUIEditor()
 {
+    // Normally removed() has closed everything; derived editors close themselves in their
+    // destructors when a host releases an open view. What is left is released here so that
+    // the host's run loop keeps no registration of this view.
     if (timer_)
         timer_->stop();
+    if (frame != nullptr) {
+        CFrame* f = frame;
+        frame = nullptr;
+        f->close();
+    }
+    runLoop_.reset();
 }
 
 void VSTGUIEditor::close()

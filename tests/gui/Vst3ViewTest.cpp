@@ -93,6 +93,14 @@ TEST_F(PluginView, RegistersWithTheControllerAndDrivesItsIdleTick)
     view->removed();
 }
 
+TEST_F(PluginView, ReleasingAnOpenViewClosesIt)
+{
+    ASSERT_EQ(view->attached(nullptr, kPlatformTypeHeadless), kResultTrue);
+    view = nullptr;  // no removed() first
+    EXPECT_TRUE(controller.editors.empty());
+    EXPECT_EQ(controller.removeCount, 1);
+}
+
 TEST_F(PluginView, X11WithoutAHostRunLoopRefusesToOpen)
 {
     // No setFrame at all.
