@@ -5,6 +5,7 @@
 #include "grooves/MidiFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace bf {
@@ -68,30 +69,56 @@ std::shared_ptr<const GrooveCatalogue> GrooveCatalogue::build(std::string_view t
                                                               std::unique_ptr<uint8_t[]> block,
                                                               size_t blockSize) noexcept
 {
+    std::unique_ptr<char[]> copy;
+    if (!text.empty()) {
+        copy.reset(new (std::nothrow) char[text.size()]);
+        if (!copy)
+            return nullptr;
+        std::memcpy(copy.get(), text.data(), text.size());
+    }
+    const size_t textSize = copy ? text.size() : 0;
+    return create(std::move(copy), textSize, std::move(block), blockSize, nullptr);
+}
+
+std::shared_ptr<const GrooveCatalogue> GrooveCatalogue::build(std::unique_ptr<char[]> text,
+                                                              size_t textSize, const uint8_t* block,
+                                                              size_t blockSize) noexcept
+{
+    return create(std::move(text), textSize, nullptr, blockSize, block);
+}
+
+std::shared_ptr<const GrooveCatalogue> GrooveCatalogue::create(
+    std::unique_ptr<char[]> text, size_t textSize, std::unique_ptr<uint8_t[]> ownedBlock,
+    size_t blockSize, const uint8_t* lentBlock) noexcept
+{
     std::shared_ptr<GrooveCatalogue> catalogue(new (std::nothrow) GrooveCatalogue());
     if (!catalogue)
         return nullptr;
-    if (block) {
-        catalogue->block_ = std::move(block);
-        catalogue->blockSize_ = blockSize;
-    }
+    catalogue->ownedBlock_ = std::move(ownedBlock);
+    catalogue->block_ = catalogue->ownedBlock_ ? catalogue->ownedBlock_.get() : lentBlock;
+    catalogue->blockSize_ = catalogue->block_ != nullptr ? blockSize : 0;
     try {
-        catalogue->parse(text);
+        catalogue->parse(std::move(text), textSize);
     } catch (...) {  // out of memory: a catalogue without a tree
-        catalogue->superStyles_.clear();
-        catalogue->notes_.clear();
-        catalogue->events_.clear();
-        catalogue->path_.clear();
-        catalogue->fromFile_ = false;
+        catalogue->clearTree();
     }
     return catalogue;
 }
 
-void GrooveCatalogue::parse(std::string_view text)
+void GrooveCatalogue::clearTree() noexcept
 {
-    if (text.empty())
+    superStyles_.clear();
+    notes_.clear();
+    events_.clear();
+    path_.clear();
+    fromFile_ = false;
+}
+
+void GrooveCatalogue::parse(std::unique_ptr<char[]> text, size_t size)
+{
+    if (!text || size == 0)
         return;
-    const std::unique_ptr<XmlDocument> document = XmlDocument::parseText(text);
+    const std::unique_ptr<XmlDocument> document = XmlDocument::parseBuffer(std::move(text), size);
     if (!document)
         return;
     const XmlElement* root = document->root();
@@ -146,13 +173,13 @@ void GrooveCatalogue::readItem(const XmlElement& element, GrooveItem& item, Midi
         if (events == nullptr)
             return;
         reader.source().useStorage(events, room);
-        reader.read(block_.get() + item.offset, available);
+        reader.read(block_ + item.offset, available);
         events_.giveBack(room - reader.source().count());
         notes = std::move(reader.source());
         return;
     }
     reader.source() = MidiEventList();
-    reader.read(block_.get() + item.offset, available);
+    reader.read(block_ + item.offset, available);
     const int32_t count = reader.source().count();
     notes.useStorage(events_.take(count), count);
     notes.copyFrom(reader.source());

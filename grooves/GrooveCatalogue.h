@@ -31,26 +31,40 @@ public:
     static std::shared_ptr<const GrooveCatalogue> build(std::string_view text,
                                                         std::unique_ptr<uint8_t[]> block,
                                                         size_t blockSize) noexcept;
+    // The same with a block that lives elsewhere for at least as long as the catalogue (a
+    // module resource), and the document in a buffer that the parse may change and takes over.
+    static std::shared_ptr<const GrooveCatalogue> build(std::unique_ptr<char[]> text,
+                                                        size_t textSize, const uint8_t* block,
+                                                        size_t blockSize) noexcept;
 
     bool fromFile() const noexcept { return fromFile_; }
     const std::string& path() const noexcept { return path_; }
     const std::vector<GrooveSuperStyle>& superStyles() const noexcept { return superStyles_; }
     // Grooves and fills, the range of GrooveItem::index.
     size_t itemCount() const noexcept { return notes_.size(); }
-    const uint8_t* block() const noexcept { return block_.get(); }
+    const uint8_t* block() const noexcept { return block_; }
     size_t blockSize() const noexcept { return blockSize_; }
     // The notes of item `index` as stored (0..itemCount()-1); no note map.
     const MidiEventList& notes(uint32_t index) const noexcept { return notes_[index]; }
 
 private:
     GrooveCatalogue() = default;
-    void parse(std::string_view text);
+    // The block is either owned or lent (one of the two is null).
+    static std::shared_ptr<const GrooveCatalogue> create(std::unique_ptr<char[]> text,
+                                                         size_t textSize,
+                                                         std::unique_ptr<uint8_t[]> ownedBlock,
+                                                         size_t blockSize,
+                                                         const uint8_t* lentBlock) noexcept;
+    // Parses a document held in `text` (`size` bytes, taken over).
+    void parse(std::unique_ptr<char[]> text, size_t size);
+    void clearTree() noexcept;
     void readItem(const XmlElement& element, GrooveItem& item, MidiFile& reader);
 
     bool fromFile_ = false;
     std::string path_;
     std::vector<GrooveSuperStyle> superStyles_;
-    std::unique_ptr<uint8_t[]> block_;
+    std::unique_ptr<uint8_t[]> ownedBlock_;
+    const uint8_t* block_ = nullptr;
     size_t blockSize_ = 0;
     std::vector<MidiEventList> notes_;
     EventPool events_;

@@ -2,6 +2,7 @@
 // shared by the libraries of the process, and each library's own lists.
 #include "grooves/GrooveLibrary.h"
 
+#include "platform/EmbeddedResources.h"
 #include "platform/Paths.h"
 #include "platform/ResourceLoader.h"
 
@@ -28,17 +29,28 @@ std::string fileResourceName(const std::string& path)
     return platform::kPathSeparator + path;
 }
 
+// The module's own resources, read in place: the block stays where the module keeps it and the
+// catalogue document is copied once, into the buffer the XML reader parses in place. A
+// resource above its size limit is left out, as by the resource loader.
 std::shared_ptr<const GrooveCatalogue> buildFromResources() noexcept
 {
-    platform::ResourceData block =
-        platform::loadResource(GrooveLibrary::kBlockName, GrooveLibrary::kMaxBlockBytes, true);
-    const platform::ResourceData catalogue = platform::loadResource(
-        GrooveLibrary::kCatalogueName, GrooveLibrary::kMaxCatalogueBytes, true);
-    const std::string_view text =
-        catalogue.bytes
-            ? std::string_view(reinterpret_cast<const char*>(catalogue.bytes.get()), catalogue.size)
-            : std::string_view();
-    return GrooveCatalogue::build(text, std::move(block.bytes), block.size);
+    std::span<const uint8_t> block;
+    if (const auto found = platform::findEmbeddedResource(GrooveLibrary::kBlockName, "BIN"))
+        if (found->size() <= GrooveLibrary::kMaxBlockBytes)
+            block = *found;
+    std::unique_ptr<char[]> text;
+    size_t textSize = 0;
+    if (const auto found = platform::findEmbeddedResource(GrooveLibrary::kCatalogueName, "BIN")) {
+        if (!found->empty() && found->size() <= GrooveLibrary::kMaxCatalogueBytes) {
+            text.reset(new (std::nothrow) char[found->size()]);
+            if (text) {
+                std::memcpy(text.get(), found->data(), found->size());
+                textSize = found->size();
+            }
+        }
+    }
+    return GrooveCatalogue::build(std::move(text), textSize, block.empty() ? nullptr : block.data(),
+                                  block.size());
 }
 
 // The resources' catalogue, built by the first library that asks and kept while any library
@@ -134,16 +146,13 @@ bool GrooveLibrary::use(std::shared_ptr<const GrooveCatalogue> catalogue, bool s
         return false;
     const size_t items = catalogue->itemCount();
     try {
-        sources_.resize(items);
         working_.resize(items);
     } catch (...) {
-        sources_.clear();
         working_.clear();
         return false;
     }
     for (size_t i = 0; i < items; ++i) {
         const MidiEventList& notes = catalogue->notes(static_cast<uint32_t>(i));
-        sources_[i].viewOf(notes);
         // Room for every note of the item: resolving never allocates. The pool's memory is
         // only touched when a resolve writes into it.
         const int32_t count = notes.count();
@@ -154,16 +163,29 @@ bool GrooveLibrary::use(std::shared_ptr<const GrooveCatalogue> catalogue, bool s
     return !catalogue_->superStyles().empty() || catalogue_->fromFile();
 }
 
-void GrooveLibrary::setNoteMap(const int8_t* map) noexcept
+bool GrooveLibrary::setNoteMap(const int8_t* map) noexcept
 {
-    for (MidiEventList& list : sources_)
+    if (!catalogue_)
+        return true;
+    if (views_.empty() && map != nullptr) {
+        try {
+            views_.resize(working_.size());
+        } catch (...) {
+            views_.clear();
+            return false;
+        }
+        for (size_t i = 0; i < views_.size(); ++i)
+            views_[i].viewOf(catalogue_->notes(static_cast<uint32_t>(i)));
+    }
+    for (MidiEventList& list : views_)
         list.setNoteMap(map);
+    return true;
 }
 
 void GrooveLibrary::clear() noexcept
 {
-    sources_.clear();
-    sources_.shrink_to_fit();
+    views_.clear();
+    views_.shrink_to_fit();
     working_.clear();
     working_.shrink_to_fit();
     workingEvents_.clear();

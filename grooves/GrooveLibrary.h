@@ -9,9 +9,10 @@
 //
 // Sharing: the parsed resources are immutable, so every library of the process that loads them
 // shares one GrooveCatalogue (built by the first, freed with the last). What a library changes
-// is its own: each item's source list (a view of the shared notes that carries this library's
-// note map) and working list (this library's scratch copy, with room for all of the item's
-// notes). A developer pair or a catalogue from memory is parsed for its library alone.
+// is its own: each item's working list (this library's scratch copy, with room for all of the
+// item's notes) and, once a note map is set, each item's source list (a view of the shared
+// notes that carries this library's note map; without a map the shared list itself serves). A
+// developer pair or a catalogue from memory is parsed for its library alone.
 //
 // Threads: loading and clearing allocate (MT or setup, never RT); loading may wait briefly for
 // another library of the process that is building the shared catalogue. resolve and resolveAs
@@ -74,7 +75,7 @@ public:
     const std::string& path() const noexcept;
     const std::vector<GrooveSuperStyle>& superStyles() const noexcept;
     // Grooves and fills in the catalogue.
-    size_t itemCount() const noexcept { return sources_.size(); }
+    size_t itemCount() const noexcept { return working_.size(); }
     // The MIDI block; null and 0 when none is loaded.
     const uint8_t* block() const noexcept;
     size_t blockSize() const noexcept;
@@ -84,13 +85,14 @@ public:
     // An item's notes as stored (through this library's note map), and its working list.
     const MidiEventList& source(const GrooveItem& item) const noexcept
     {
-        return sources_[item.index];
+        return views_.empty() ? catalogue_->notes(item.index) : views_[item.index];
     }
     MidiEventList& working(const GrooveItem& item) noexcept { return working_[item.index]; }
 
     // Sets the note map (128 entries, not owned; null for none) on the source list of every
-    // groove and fill of this library.
-    void setNoteMap(const int8_t* map) noexcept;
+    // groove and fill of this library. The first map allocates this library's views of the
+    // shared notes (MT). False when out of memory (the map is then not set).
+    bool setNoteMap(const int8_t* map) noexcept;
 
     // The library's own slot for its selections.
     GrooveSlot& slot() noexcept { return slot_; }
@@ -105,9 +107,9 @@ private:
 
     std::shared_ptr<const GrooveCatalogue> catalogue_;
     bool shared_ = false;
-    // By item index: a view of the shared notes, and the working list.
-    std::vector<MidiEventList> sources_;
+    // By item index: the working lists, and views of the shared notes once a map is set.
     std::vector<MidiEventList> working_;
+    std::vector<MidiEventList> views_;
     EventPool workingEvents_;
     GrooveSlot slot_;
 };

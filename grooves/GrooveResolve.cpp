@@ -86,7 +86,7 @@ bool GrooveLibrary::resolve(GrooveSlot& slot) noexcept
 
 void GrooveLibrary::prepareNotes(GrooveSlot& slot, const GrooveItem& item) noexcept
 {
-    const MidiEventList& source = sources_[item.index];
+    const MidiEventList& source = this->source(item);
     MidiEventList& working = working_[item.index];
     slot.found = true;
     slot.resolved = &source;

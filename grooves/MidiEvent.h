@@ -7,15 +7,17 @@
 namespace bf {
 
 // Trivial on purpose (no member initialisers): the library keeps its events in large pools that
-// are allocated without being written, so unused capacity never touches memory.
+// are allocated without being written, so unused capacity never touches memory. 16 bytes: the
+// shared library holds some 360,000 of them.
 struct MidiEvent
 {
-    int32_t note;      // MIDI note 0..127 (a malformed file may give up to 255)
-    int32_t velocity;  // 0..127
+    int16_t note;      // MIDI note 0..127 (a malformed file may give up to 255)
+    int16_t velocity;  // 0..127
     float position;    // whole notes (four quarter notes) from the start of the file
     uint32_t tick;     // ticks from the start of the track
     bool on;           // false for note-off and for note-on with velocity 0
 };
+static_assert(sizeof(MidiEvent) == 16);
 
 // The four bytes of a time-signature event.
 struct TimeSignature

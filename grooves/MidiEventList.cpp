@@ -239,9 +239,9 @@ void MidiEventList::applyVelocityOffset(int32_t offset) noexcept
     if (!detach())
         return;
     for (int32_t i = 0; i < count_; ++i) {
-        int32_t& v = events_[i].velocity;
+        int16_t& v = events_[i].velocity;
         if (v != 0)
-            v = static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + offset, 1, 127));
+            v = static_cast<int16_t>(std::clamp<int64_t>(int64_t{v} + offset, 1, 127));
     }
 }
 

@@ -16,7 +16,19 @@ void load(benchmark::State& state)
     benchmark::DoNotOptimize(library.itemCount());
 }
 
-// The first library of the process: reads the resources and parses every item.
+// The very first load of the process, as when a host loads the plug-in: nothing of the
+// process's memory has been used before, so every page the library writes is new to it.
+// Registered first, run once.
+void BM_LoadInFreshProcess(benchmark::State& state)
+{
+    ::unsetenv(GrooveLibrary::kDeveloperFolderVariable);
+    for (auto _ : state)
+        load(state);
+}
+BENCHMARK(BM_LoadInFreshProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first library of the process: reads the resources and parses every item (in a process
+// whose allocator has memory to reuse).
 void BM_LoadFirstLibrary(benchmark::State& state)
 {
     ::unsetenv(GrooveLibrary::kDeveloperFolderVariable);

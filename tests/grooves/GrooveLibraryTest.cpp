@@ -27,7 +27,7 @@ Bytes grooveFile(const std::string& name, int bars, bool sixEight = false)
     const int beatsPerBar = sixEight ? 6 : 4;
     for (int b = 0; b < bars * beatsPerBar; ++b) {
         const uint32_t tick = static_cast<uint32_t>(b) * beat;
-        const int note = b % beatsPerBar == 0 ? 36 : 42;
+        const int16_t note = b % beatsPerBar == 0 ? 36 : 42;
         file.source().add({note, 100, tick / 1920.0f, tick, true});
         file.source().add({note, 0, (tick + 60) / 1920.0f, tick + 60, false});
     }
@@ -317,7 +317,7 @@ TEST(GrooveLibraryBadInput, AHugeFileIsReadWhole)
     MidiFile file;
     file.setDivision(480);
     for (int i = 0; i < 100000; ++i)
-        file.source().add({38, 1 + i % 127, 0.0f, 0, true});
+        file.source().add({38, static_cast<int16_t>(1 + i % 127), 0.0f, 0, true});
     const Bytes bytes = file.encode();
     const Bytes small = grooveFile("after", 1);
     Bytes block = bytes;

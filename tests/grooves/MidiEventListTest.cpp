@@ -6,7 +6,7 @@
 namespace bf {
 namespace {
 
-MidiEvent ev(int note, int velocity, float position, bool on = true)
+MidiEvent ev(int16_t note, int16_t velocity, float position, bool on = true)
 {
     return MidiEvent{note, velocity, position, static_cast<uint32_t>(position * 1920), on};
 }

@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-MidiEvent ev(int note, int velocity, uint32_t tick, bool on)
+MidiEvent ev(int16_t note, int16_t velocity, uint32_t tick, bool on)
 {
     return MidiEvent{note, velocity, tick / 1920.0f, tick, on};
 }
