@@ -1,7 +1,8 @@
 // viewhost: opens the plug-in's editor view in a real X11 window, the way a Linux host does
 // (X11EmbedWindowID, an IPlugFrame offering the run loop), and can take screenshots and close
 // and reopen the view. Progress goes to standard output, one line per event:
-//   view W×H | mapped W×H | screenshot FILE | cycle N closed, registrations R | controller ...
+//   view W×H attached in T ms | mapped W×H window ID after T ms | screenshot FILE |
+//   cycle N closed, registrations R | controller ... (--builtin) | host edits: ...
 #include "gui/EditorView.h"
 #include "host/HostContext.h"
 #include "host/Module.h"
@@ -12,6 +13,7 @@
 #include "tools/viewhost/HostWindow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,12 +171,16 @@ int main(int argc, char** argv)
         view->getSize(&size);
         window.resizeView(view, &size);  // as hosts do: the window takes the view's size
         view->setFrame(&window);
+        const auto openStart = std::chrono::steady_clock::now();
         if (view->attached(window.parentHandle(), kPlatformTypeX11EmbedWindowID) != kResultTrue) {
             std::printf("attach failed\n");
             view->setFrame(nullptr);
             return kAttachFailed;
         }
-        std::printf("view %dx%d\n", size.getWidth(), size.getHeight());
+        const std::chrono::duration<double, std::milli> openTime =
+            std::chrono::steady_clock::now() - openStart;
+        std::printf("view %dx%d attached in %.2f ms\n", size.getWidth(), size.getHeight(),
+                    openTime.count());
         std::fflush(stdout);
 
         bool mapped = false;
@@ -191,8 +197,10 @@ int main(int argc, char** argv)
                 const auto child = window.child();
                 if (child.viewable) {
                     mapped = true;
-                    std::printf("mapped %dx%d window 0x%x\n", child.width, child.height,
-                                window.window());
+                    const std::chrono::duration<double, std::milli> mapTime =
+                        std::chrono::steady_clock::now() - openStart;
+                    std::printf("mapped %dx%d window 0x%x after %.0f ms\n", child.width,
+                                child.height, window.window(), mapTime.count());
                     std::fflush(stdout);
                 }
             }
