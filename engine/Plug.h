@@ -168,6 +168,9 @@ public:
     void getChunk(uint8_t* out) const;
     // The same layout for any 167 values.
     static void writeChunk(const float* values, uint8_t* out);
+    // The values a chunk of `size` bytes holds, written over `values` (167); values the chunk
+    // does not reach are left alone, and a version 1 chunk's note mapping moves up two octaves.
+    static void readChunk(const uint8_t* bytes, int32_t size, float* values);
     // Takes a stored chunk of any size: the values it holds replace the program's, a version 1
     // chunk has its note mapping moved up two octaves, then the program is applied and the
     // editor told (213). Shorter chunks leave the missing values as they were.

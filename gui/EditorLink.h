@@ -42,7 +42,7 @@ public:
     virtual float getParameter(int32_t id) = 0;
     // The display text of id's current value, NUL-terminated, at most size bytes.
     virtual void getParameterDisplay(int32_t id, char* text, size_t size) = 0;
-    // Gesture brackets around setParameterNotify calls; id −1 is passed on unchanged.
+    // Gesture brackets around setParameterNotify calls; id -1 (no parameter) is ignored.
     virtual void beginEdit(int32_t id) = 0;
     virtual void endEdit(int32_t id) = 0;
     // A message without attributes, e.g. "reqinstix", "idprogname4editor", "reqpitchnames".

@@ -1,5 +1,6 @@
 #include "shell/Vst3Controller.h"
 
+#include "engine/ByteOrder.h"
 #include "engine/Mixer.h"
 #include "engine/Plug.h"
 #include "gui/EditorView.h"
@@ -8,6 +9,7 @@
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstunits.h"
+#include "shell/HostInfo.h"
 #include "shell/Messages.h"
 #include "shell/ParameterIds.h"
 #include "shell/PluginIds.h"
@@ -28,20 +30,6 @@ constexpr int32_t kLastMap1Id = 105;
 // "dataupdate" blocks of this size or more are not value lists.
 constexpr uint32_t kMaxDataUpdateBytes = 672;
 
-int32_t getLE32(const uint8_t* p)
-{
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
-
-float getLEFloat(const uint8_t* p)
-{
-    const auto bits = static_cast<uint32_t>(getLE32(p));
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
-
 void toString128(const char* ascii, String128 out)
 {
     UString(out, 128).fromAscii(ascii);
@@ -55,14 +43,7 @@ tresult PLUGIN_API CVst3Controller::initialize(FUnknown* context)
     if (result != kResultOk)
         return result;
 
-    if (FUnknownPtr<IHostApplication> app(context); app) {
-        String128 name{};
-        if (app->getName(name) == kResultOk) {
-            char ascii[128] = {};
-            UString(name, 128).toAscii(ascii, sizeof ascii);
-            m_hostIsAuWrapper = std::strcmp(ascii, kAuWrapperHostName) == 0;
-        }
-    }
+    m_hostIsAuWrapper = hostNameIs(context, kAuWrapperHostName);
 
     const uint32_t total = m_hostIsAuWrapper ? kAuWrapperParameterCount : kHostParameterCount;
     parameters.init(static_cast<int32>(total));
@@ -95,24 +76,9 @@ tresult PLUGIN_API CVst3Controller::terminate()
 tresult PLUGIN_API CVst3Controller::setComponentState(IBStream* state)
 {
     if (state) {
-        // Only the first chunk-size bytes carry values; a longer stream is not read further.
         std::array<uint8_t, CPlug::kChunkSize> chunk{};
-        int64 end = 0;
-        int32 size = 0;
-        if (state->seek(0, IBStream::kIBSeekEnd, &end) == kResultOk &&
-            state->seek(0, IBStream::kIBSeekSet, nullptr) == kResultOk) {
-            const int64 wanted = std::clamp<int64>(end, 0, CPlug::kChunkSize);
-            state->read(chunk.data(), static_cast<int32>(wanted), &size);
-            size = std::clamp<int32>(size, 0, static_cast<int32>(wanted));
-        }
-        const int32_t version = size >= 4 ? getLE32(chunk.data()) : 0;
-        for (int32_t i = 0; i < kNumParameters && 8 + 4 * (i + 1) <= size; ++i) {
-            float value = getLEFloat(chunk.data() + 8 + 4 * i);
-            // Version 1 stored the note mapping two octaves lower.
-            if (version == 1 && i >= 89 && i <= 139 && value > 0.0f)
-                value = static_cast<float>(24 + static_cast<int32_t>(value * 128.0f)) / 128.0f;
-            m_programValues[size_t(i)] = value;
-        }
+        const int32_t size = readStateChunk(state, true, chunk);
+        CPlug::readChunk(chunk.data(), size, m_programValues.data());
         m_echo = false;
         for (int32_t i = 0; i < kNumParameters; ++i)
             setParamNormalized(static_cast<ParamID>(i), m_programValues[size_t(i)]);
@@ -285,8 +251,8 @@ void CVst3Controller::readPitchNames(int64_t count, const uint8_t* bytes, uint32
     for (int64_t r = 0; r < count; ++r) {
         const uint8_t* record = bytes + r * msg::kPitchNameRecordSize;
         PitchName p{};
-        p.piece = getLE32(record);
-        p.note = getLE32(record + 4);
+        p.piece = static_cast<int32_t>(getLE32(record));
+        p.note = static_cast<int32_t>(getLE32(record + 4));
         std::memcpy(p.name, record + 8, msg::kPitchNameLength);
         p.name[msg::kPitchNameLength] = 0;
         if (p.piece < 0 || p.piece > 16 || p.note < 0 || p.note > 127 || p.name[0] == 0)
@@ -419,14 +385,17 @@ void CVst3Controller::getParameterDisplay(int32_t id, char* text, size_t size)
     formatParameterDisplay(id, getParameter(id), text, size);
 }
 
+// Gestures of controls bound to no parameter (id -1) are not the host's business.
 void CVst3Controller::beginEdit(int32_t id)
 {
-    EditControllerEx1::beginEdit(static_cast<ParamID>(id));
+    if (id >= 0)
+        EditControllerEx1::beginEdit(static_cast<ParamID>(id));
 }
 
 void CVst3Controller::endEdit(int32_t id)
 {
-    EditControllerEx1::endEdit(static_cast<ParamID>(id));
+    if (id >= 0)
+        EditControllerEx1::endEdit(static_cast<ParamID>(id));
 }
 
 void CVst3Controller::sendSimpleMessage(const char* id)

@@ -1,5 +1,6 @@
 #include "shell/Vst3Plugin.h"
 
+#include "engine/ByteOrder.h"
 #include "engine/ParameterTable.h"
 #include "platform/Clock.h"
 #include "pluginterfaces/base/ibstream.h"
@@ -7,6 +8,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "shell/HostInfo.h"
 #include "shell/Messages.h"
 #include "shell/ParameterIds.h"
 #include "shell/PluginIds.h"
@@ -38,14 +40,6 @@ uint32_t nowMs()
     return platform::tickMilliseconds();
 }
 
-void putLE32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
 }  // namespace
 
 CVst3Plugin::CVst3Plugin()
@@ -62,14 +56,7 @@ CVst3Plugin::~CVst3Plugin() = default;
 tresult PLUGIN_API CVst3Plugin::initialize(FUnknown* context)
 {
     // The processor only compares the host name; the controller acts on it.
-    if (FUnknownPtr<IHostApplication> app(context); app) {
-        String128 name{};
-        if (app->getName(name) == kResultOk) {
-            char ascii[128] = {};
-            UString(name, 128).toAscii(ascii, sizeof ascii);
-            m_hostIsAuWrapper = std::strcmp(ascii, kAuWrapperHostName) == 0;
-        }
-    }
+    m_hostIsAuWrapper = hostNameIs(context, kAuWrapperHostName);
 
     const tresult result = AudioEffect::initialize(context);
     if (result != kResultOk)
@@ -401,11 +388,8 @@ void CVst3Plugin::sendValuesUpdate()
 {
     std::array<uint8_t, kValuesBytes> bytes{};
     const float* values = currentValues();
-    for (int32_t i = 0; i < kNumParameters; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, &values[i], 4);
-        putLE32(bytes.data() + 4 * i, bits);
-    }
+    for (int32_t i = 0; i < kNumParameters; ++i)
+        putLEFloat(bytes.data() + 4 * i, values[i]);
     m_notices.push(kNoticeValues, 0, 0.0f, bytes.data(), kValuesBytes);
 }
 
@@ -466,11 +450,7 @@ void CVst3Plugin::queueRequest(uint16_t kind, int32_t index, float value, const 
         return;
     while (!m_requests.push(kind, index, value, bytes, size)) {
         if (!hostIsProcessing()) {
-            CoreAccess::MessageScope scope(m_access);
-            if (scope.owns()) {
-                applyRequests();
-                publishValues();
-            }
+            applyRequestsHere();
         } else {
             std::this_thread::yield();
         }
@@ -487,28 +467,27 @@ bool CVst3Plugin::hostIsProcessing() const
 
 void CVst3Plugin::serviceMessageThread()
 {
-    if (!hostIsProcessing() && !m_requests.empty()) {
-        CoreAccess::MessageScope scope(m_access);
-        if (scope.owns()) {
-            applyRequests();
-            publishValues();
-        }
-    }
+    if (!hostIsProcessing() && !m_requests.empty())
+        applyRequestsHere();
     sendNotices();
 }
 
 void CVst3Plugin::waitForRequests()
 {
     while (m_requestsPublished.load(std::memory_order_acquire) < m_requestsQueued) {
-        if (!hostIsProcessing()) {
-            CoreAccess::MessageScope scope(m_access);
-            if (scope.owns()) {
-                applyRequests();
-                publishValues();
-            }
-        } else {
+        if (!hostIsProcessing())
+            applyRequestsHere();
+        else
             std::this_thread::yield();
-        }
+    }
+}
+
+void CVst3Plugin::applyRequestsHere()
+{
+    CoreAccess::MessageScope scope(m_access);
+    if (scope.owns()) {
+        applyRequests();
+        publishValues();
     }
 }
 
@@ -516,18 +495,8 @@ tresult PLUGIN_API CVst3Plugin::setState(IBStream* state)
 {
     if (!state)
         return kInvalidArgument;
-    // Only the first chunk-size bytes carry values; a longer stream is not read further.
     std::array<uint8_t, kChunkSize> chunk{};
-    int64 start = 0;
-    int64 end = 0;
-    int32 size = 0;
-    if (state->tell(&start) == kResultOk &&
-        state->seek(0, IBStream::kIBSeekEnd, &end) == kResultOk &&
-        state->seek(start, IBStream::kIBSeekSet, nullptr) == kResultOk) {
-        const int64 wanted = std::clamp<int64>(end, 0, kChunkSize);
-        state->read(chunk.data(), static_cast<int32>(wanted), &size);
-        size = std::clamp<int32>(size, 0, static_cast<int32>(wanted));
-    }
+    const int32_t size = readStateChunk(state, false, chunk);
     queueRequest(kRequestChunk, 0, 0.0f, chunk.data(), static_cast<uint32_t>(size));
     serviceMessageThread();
 

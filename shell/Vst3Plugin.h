@@ -113,6 +113,8 @@ private:
     void serviceMessageThread();
     // Waits until every request queued so far has been applied and its values published.
     void waitForRequests();
+    // Takes the core (waiting for a running block to end) and applies the queued requests.
+    void applyRequestsHere();
     void sendNotices();
     bool hostIsProcessing() const;
 
