@@ -152,6 +152,8 @@ public:
     IPlatformFrameCallback* platformCallback() const { return callback_.get(); }
 
 private:
+    // Keyboard hooks first, then the focus (or modal) view and its parents.
+    bool dispatchKey(VstKeyCode& key, bool down);
     class Callback;
     class EventScope;
     friend class Callback;

@@ -229,42 +229,28 @@ bool CFrame::dispatchWheel(double deltaX, double deltaY, CButtonState modifiers)
     return mouseWheel(where, deltaX, deltaY, modifiers);
 }
 
-bool CFrame::dispatchKeyDown(VstKeyCode& key)
+bool CFrame::dispatchKey(VstKeyCode& key, bool down)
 {
     EventScope scope(*this);
-    bool used = false;
     const std::vector<IKeyboardHook*> hooks = keyboardHooks_;
-    for (IKeyboardHook* hook : hooks) {
-        if (hook->onKeyDown(key, this) == 1) {
-            used = true;
-            break;
-        }
-    }
-    if (!used) {
-        SharedPointer<CView> view = focusView_ ? focusView_ : modalView_;
-        for (CView* v = view.get(); v != nullptr && v != this && !used; v = v->getParentView())
-            used = v->onKeyDown(key) == 1;
-    }
+    for (IKeyboardHook* hook : hooks)
+        if ((down ? hook->onKeyDown(key, this) : hook->onKeyUp(key, this)) == 1)
+            return true;
+    bool used = false;
+    SharedPointer<CView> view = focusView_ ? focusView_ : modalView_;
+    for (CView* v = view.get(); v != nullptr && v != this && !used; v = v->getParentView())
+        used = (down ? v->onKeyDown(key) : v->onKeyUp(key)) == 1;
     return used;
+}
+
+bool CFrame::dispatchKeyDown(VstKeyCode& key)
+{
+    return dispatchKey(key, true);
 }
 
 bool CFrame::dispatchKeyUp(VstKeyCode& key)
 {
-    EventScope scope(*this);
-    bool used = false;
-    const std::vector<IKeyboardHook*> hooks = keyboardHooks_;
-    for (IKeyboardHook* hook : hooks) {
-        if (hook->onKeyUp(key, this) == 1) {
-            used = true;
-            break;
-        }
-    }
-    if (!used) {
-        SharedPointer<CView> view = focusView_ ? focusView_ : modalView_;
-        for (CView* v = view.get(); v != nullptr && v != this && !used; v = v->getParentView())
-            used = v->onKeyUp(key) == 1;
-    }
-    return used;
+    return dispatchKey(key, false);
 }
 
 CFrame::DropHit CFrame::findDropTarget(const CPoint& where) const
