@@ -154,6 +154,11 @@ public:
 private:
     // Keyboard hooks first, then the focus (or modal) view and its parents.
     bool dispatchKey(VstKeyCode& key, bool down);
+    // A mouse event without a gesture: the deepest hovered view first, then its containers
+    // while they pass it on.
+    using MouseHandler = CMouseEventResult (CView::*)(CPoint&, const CButtonState&);
+    CMouseEventResult bubbleAlongHover(const CPoint& where, MouseHandler handler,
+                                       const CButtonState& buttons);
     class Callback;
     class EventScope;
     friend class Callback;

@@ -144,16 +144,7 @@ CMouseEventResult CFrame::mouseUp(CPoint windowPoint, CButtonState buttons)
         updateHover(where, buttons);
     } else {
         updateHover(where, buttons);
-        const std::vector<SharedPointer<CView>> path = hoverPath_;
-        for (size_t i = path.size(); i-- > 0;) {
-            CView* view = path[i].get();
-            if (!view->isAttached())
-                continue;
-            CPoint p = inParentOf(view, where);
-            result = view->onMouseUp(p, buttons);
-            if (!passesOn(result))
-                break;
-        }
+        result = bubbleAlongHover(where, &CView::onMouseUp, buttons);
     }
     return result;
 }
@@ -171,16 +162,7 @@ CMouseEventResult CFrame::mouseMoved(CPoint windowPoint, CButtonState buttons)
             mouseDownView_ = nullptr;
     } else {
         updateHover(where, buttons);
-        const std::vector<SharedPointer<CView>> path = hoverPath_;
-        for (size_t i = path.size(); i-- > 0;) {
-            CView* view = path[i].get();
-            if (!view->isAttached())
-                continue;
-            CPoint p = inParentOf(view, where);
-            result = view->onMouseMoved(p, buttons);
-            if (!passesOn(result))
-                break;
-        }
+        result = bubbleAlongHover(where, &CView::onMouseMoved, buttons);
     }
     return result;
 }
@@ -227,6 +209,23 @@ bool CFrame::dispatchWheel(double deltaX, double deltaY, CButtonState modifiers)
     if (!getCurrentMouseLocation(where))
         return false;
     return mouseWheel(where, deltaX, deltaY, modifiers);
+}
+
+CMouseEventResult CFrame::bubbleAlongHover(const CPoint& where, MouseHandler handler,
+                                           const CButtonState& buttons)
+{
+    CMouseEventResult result = kMouseEventNotHandled;
+    const std::vector<SharedPointer<CView>> path = hoverPath_;
+    for (size_t i = path.size(); i-- > 0;) {
+        CView* view = path[i].get();
+        if (!view->isAttached())
+            continue;
+        CPoint p = inParentOf(view, where);
+        result = (view->*handler)(p, buttons);
+        if (!passesOn(result))
+            break;
+    }
+    return result;
 }
 
 bool CFrame::dispatchKey(VstKeyCode& key, bool down)

@@ -67,11 +67,9 @@ void CairoDrawContext::setColor(const CColor& color)
                           color.alpha / 255.0 * state().globalAlpha);
 }
 
-void CairoDrawContext::drawRect(const CRect& rect, CDrawStyle style)
+// Fills and/or strokes the current path with the state's colours, then ends the drawing.
+void CairoDrawContext::paintPath(CDrawStyle style)
 {
-    if (!begin())
-        return;
-    cairo_rectangle(cr_, rect.left, rect.top, rect.getWidth(), rect.getHeight());
     if (style == kDrawFilled || style == kDrawFilledAndStroked) {
         setColor(state().fillColor);
         cairo_fill_preserve(cr_);
@@ -85,6 +83,14 @@ void CairoDrawContext::drawRect(const CRect& rect, CDrawStyle style)
     end();
 }
 
+void CairoDrawContext::drawRect(const CRect& rect, CDrawStyle style)
+{
+    if (!begin())
+        return;
+    cairo_rectangle(cr_, rect.left, rect.top, rect.getWidth(), rect.getHeight());
+    paintPath(style);
+}
+
 void CairoDrawContext::drawEllipse(const CRect& rect, CDrawStyle style)
 {
     if (rect.isEmpty() || !begin())
@@ -95,17 +101,7 @@ void CairoDrawContext::drawEllipse(const CRect& rect, CDrawStyle style)
     cairo_scale(cr_, rect.getWidth() / 2, rect.getHeight() / 2);
     cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr_);
-    if (style == kDrawFilled || style == kDrawFilledAndStroked) {
-        setColor(state().fillColor);
-        cairo_fill_preserve(cr_);
-    }
-    if (style == kDrawStroked || style == kDrawFilledAndStroked) {
-        setColor(state().frameColor);
-        cairo_set_line_width(cr_, state().lineWidth);
-        cairo_stroke_preserve(cr_);
-    }
-    cairo_new_path(cr_);
-    end();
+    paintPath(style);
 }
 
 void CairoDrawContext::drawLine(const CPoint& start, const CPoint& end_)

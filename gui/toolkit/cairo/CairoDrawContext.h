@@ -30,6 +30,7 @@ private:
     bool begin();
     void end();
     void setColor(const CColor& color);
+    void paintPath(CDrawStyle style);
     void applyFont();
 
     cairo_surface_t* surface_;
