@@ -9,6 +9,7 @@
 #include "shell/Vst3Plugin.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
@@ -64,7 +65,9 @@ TEST(EngineThreads, CommandsAndEditsWhileTheKitPlays)
             if (block->outputs().peak(0, 128) > 0.0f)
                 sounded.store(true, std::memory_order_relaxed);
             blocks.fetch_add(1, std::memory_order_release);
-            std::this_thread::yield();
+            // Pace the blocks like a host would (a 128-frame block lasts 2.7 ms): a free-running
+            // loop floods the message thread with hit notices faster than it can send them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
 
@@ -92,6 +95,7 @@ TEST(EngineThreads, CommandsAndEditsWhileTheKitPlays)
             command(209, 0.0);
         }
         instance->sendToProcessor("idle");
+        instance->clearMessages();  // the test host logs every message; keep that bounded
         if (i % 50 == 0) {
             instance->setProcessing(false);
             instance->setProcessing(true);
