@@ -127,4 +127,34 @@ bool CControl::removed(CView* parent)
     return CView::removed(parent);
 }
 
+void CDragGesture::begin(CControl& control)
+{
+    control.beginEdit();
+    startValue_ = control.getValue();
+    active_ = true;
+}
+
+CMouseEventResult CDragGesture::end(CControl& control)
+{
+    if (!active_)
+        return kMouseEventNotHandled;
+    active_ = false;
+    control.endEdit();
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CDragGesture::cancel(CControl& control)
+{
+    if (!active_)
+        return kMouseEventNotHandled;
+    active_ = false;
+    if (control.getValue() != startValue_) {
+        control.setValue(startValue_);
+        control.valueChanged();
+        control.invalid();
+    }
+    control.endEdit();
+    return kMouseEventHandled;
+}
+
 }  // namespace bf

@@ -90,4 +90,23 @@ private:
     int32_t editing_ = 0;
 };
 
+// The edit bracket of a mouse drag: begun at mouse down, ended at mouse up, or cancelled,
+// which puts back the value of the click. Knobs and sliders keep one each.
+class CDragGesture
+{
+public:
+    // beginEdit, and remember the control's value for a cancel.
+    void begin(CControl& control);
+    bool active() const { return active_; }
+    // Mouse up: endEdit. kMouseEventNotHandled when no drag runs.
+    CMouseEventResult end(CControl& control);
+    // Cancel: the value of the click comes back (valueChanged and invalid when it differs),
+    // then endEdit. kMouseEventNotHandled when no drag runs.
+    CMouseEventResult cancel(CControl& control);
+
+private:
+    float startValue_ = 0;
+    bool active_ = false;
+};
+
 }  // namespace bf

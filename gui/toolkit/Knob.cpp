@@ -39,7 +39,7 @@ CMouseEventResult CKnobBase::onMouseDown(CPoint& where, const CButtonState& butt
         return kMouseEventNotHandled;
     if (checkDefaultValue(buttons))
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    beginEdit();
+    gesture_.begin(*this);
     mode_ = kLinearMode;
     if (CFrame* frame = getFrame()) {
         if (VSTGUIEditorInterface* editor = frame->getEditor())
@@ -47,14 +47,12 @@ CMouseEventResult CKnobBase::onMouseDown(CPoint& where, const CButtonState& butt
     }
     firstPoint_ = where;
     lastPoint_ = CPoint(-1, -1);
-    startValue_ = getValueNormalized();
-    entryValue_ = startValue_;
+    entryValue_ = getValueNormalized();
     oldButtons_ = buttons;
     range_ = knobRange_;
     if (buttons & kZoomModifier)
         range_ *= zoomFactor_;
     coef_ = 1.f / range_;
-    dragging_ = true;
     if (mode_ == kLinearMode)
         return kMouseEventHandled;
     return onMouseMoved(where, buttons);
@@ -62,7 +60,7 @@ CMouseEventResult CKnobBase::onMouseDown(CPoint& where, const CButtonState& butt
 
 CMouseEventResult CKnobBase::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
-    if (!dragging_ || !buttons.isLeftButton())
+    if (!gesture_.active() || !buttons.isLeftButton())
         return kMouseEventNotHandled;
     if (where == lastPoint_)
         return kMouseEventHandled;
@@ -100,25 +98,12 @@ CMouseEventResult CKnobBase::onMouseMoved(CPoint& where, const CButtonState& but
 
 CMouseEventResult CKnobBase::onMouseUp(CPoint& where, const CButtonState& buttons)
 {
-    if (!dragging_)
-        return kMouseEventNotHandled;
-    dragging_ = false;
-    endEdit();
-    return kMouseEventHandled;
+    return gesture_.end(*this);
 }
 
 CMouseEventResult CKnobBase::onMouseCancel()
 {
-    if (!dragging_)
-        return kMouseEventNotHandled;
-    dragging_ = false;
-    if (getValueNormalized() != startValue_) {
-        setValueNormalized(startValue_);
-        valueChanged();
-        invalid();
-    }
-    endEdit();
-    return kMouseEventHandled;
+    return gesture_.cancel(*this);
 }
 
 void CKnobBase::onMouseWheelEvent(MouseWheelEvent& event)

@@ -35,6 +35,9 @@ public:
 
 protected:
     float valueFromAngle(const CPoint& where) const;
+    // The bracket that the default mouse up and cancel end; subclasses with a mouse down of
+    // their own begin it there.
+    CDragGesture& dragGesture() { return gesture_; }
 
 private:
     float knobRange_ = 200.f;
@@ -45,12 +48,11 @@ private:
     CPoint firstPoint_;
     CPoint lastPoint_;
     float entryValue_ = 0;
-    float startValue_ = 0;
     float coef_ = 0;
     float range_ = 0;
     CButtonState oldButtons_;
     int32_t mode_ = kLinearMode;
-    bool dragging_ = false;
+    CDragGesture gesture_;
 };
 
 class CAnimKnob : public CKnobBase

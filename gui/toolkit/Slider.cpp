@@ -76,9 +76,7 @@ CMouseEventResult CSliderBase::onMouseDown(CPoint& where, const CButtonState& bu
     const double along = travelOf(where);
     const double handleStart =
         horizontal() ? handle.left - getViewSize().left : handle.top - getViewSize().top;
-    beginEdit();
-    dragging_ = true;
-    startValue_ = getValue();
+    gesture_.begin(*this);
     oldButtons_ = buttons;
     lastTravel_ = along;
     if (mode_ == kFreeClickMode && !onHandle) {
@@ -92,7 +90,7 @@ CMouseEventResult CSliderBase::onMouseDown(CPoint& where, const CButtonState& bu
 
 CMouseEventResult CSliderBase::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
-    if (!dragging_ || !buttons.isLeftButton())
+    if (!gesture_.active() || !buttons.isLeftButton())
         return kMouseEventNotHandled;
     const double along = travelOf(where);
     double handlePos = along - grabOffset_;
@@ -123,25 +121,12 @@ CMouseEventResult CSliderBase::onMouseMoved(CPoint& where, const CButtonState& b
 
 CMouseEventResult CSliderBase::onMouseUp(CPoint& where, const CButtonState& buttons)
 {
-    if (!dragging_)
-        return kMouseEventNotHandled;
-    dragging_ = false;
-    endEdit();
-    return kMouseEventHandled;
+    return gesture_.end(*this);
 }
 
 CMouseEventResult CSliderBase::onMouseCancel()
 {
-    if (!dragging_)
-        return kMouseEventNotHandled;
-    dragging_ = false;
-    if (getValue() != startValue_) {
-        setValue(startValue_);
-        valueChanged();
-        invalid();
-    }
-    endEdit();
-    return kMouseEventHandled;
+    return gesture_.cancel(*this);
 }
 
 void CSliderBase::onMouseWheelEvent(MouseWheelEvent& event)

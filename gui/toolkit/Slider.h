@@ -74,8 +74,7 @@ private:
     Mode mode_ = kFreeClickMode;
     float zoomFactor_ = 10.f;
     // drag state
-    bool dragging_ = false;
-    float startValue_ = 0;
+    CDragGesture gesture_;
     double grabOffset_ = 0;  // mouse position minus handle position at the click
     double lastTravel_ = 0;
     CButtonState oldButtons_;
