@@ -1,0 +1,4 @@
+# Text widgets of the widget library: bitmap fonts, labels, the info display and lists.
+target_sources(bf_gui PRIVATE
+  widgets/BmpFont.cpp
+  widgets/TextResource.cpp)
