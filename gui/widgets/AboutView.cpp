@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/DrawContext.h"
 #include "gui/toolkit/Frame.h"
+#include "gui/widgets/BmpFont.h"
 
 namespace bf {
 
@@ -62,12 +63,24 @@ CView* CAboutView::newCopy() const
 
 void CAboutView::draw(CDrawContext* context)
 {
+    const CRect& size = getViewSize();
     if (CBitmap* background = getBackground())
-        background->draw(context, getViewSize(), CPoint(0, 0), 1.f);
+        background->draw(context, size, CPoint(0, 0), 1.f);
+    for (const Text& line : texts_) {
+        if (line.font == nullptr)
+            continue;
+        CRect layout = line.rect;
+        layout.offset(size.getTopLeft());
+        line.font->drawString(line.text.c_str(), context, layout.getTopLeft(), layout,
+                              CBmpFont::kAlignTop);
+    }
+    // Pictures are placed in the parent's coordinates: they stay where they are when the
+    // view moves.
     for (const Picture& picture : pictures_) {
         if (picture.bitmap)
             picture.bitmap->draw(context,
-                                 CRect(CPoint(picture.x, picture.y), picture.bitmap->getSize()));
+                                 CRect(CPoint(picture.x, picture.y), picture.bitmap->getSize()),
+                                 CPoint(0, 0), 1.f);
     }
     setDirty(false);
 }

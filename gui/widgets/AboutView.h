@@ -3,8 +3,8 @@
 // of text; a click on a link reports the link tag (value = the link's value), a click anywhere
 // else the close tag. The editor base shows it as the frame's modal view.
 //
-// Lines of text are kept for the bitmap-font renderer; this view draws the background and the
-// pictures.
+// It draws its background, its lines of text (with their bitmap fonts, shared with the
+// editor) and its extra pictures.
 //
 // Thread: MT only.
 #include "gui/toolkit/Control.h"
