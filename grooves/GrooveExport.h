@@ -61,9 +61,9 @@ struct CompositionBlock
     int32_t bars = 1;  // 1..GrooveSlot::kWholeItem
 };
 
-// The block a record makes when it joins the composition: bars is the bar count of the record
-// as resolved in `library` (its own bars and velocity offset applied). None when the record
-// does not address a groove or fill.
+// The block a record makes when it joins the composition: bars is the record's bars when
+// they cut the item, else the item's bar count (at least 1). None when the record does not
+// address a groove or fill.
 std::optional<CompositionBlock> makeCompositionBlock(GrooveLibrary& library,
                                                      const GrooveSlot& slot) noexcept;
 

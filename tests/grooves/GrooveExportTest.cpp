@@ -264,6 +264,14 @@ TEST_F(GrooveExportTest, CompositionPlacesBlocksBarAfterBar)
     EXPECT_EQ(c.notes.back().tick, 3840u + 1440 + 60);
 }
 
+TEST_F(GrooveExportTest, BlockBarsAreTheItemsOrTheCutsNotTheWholeItemMarker)
+{
+    EXPECT_EQ(block(groove(0, 1, GrooveSlot::kWholeItem, 30)).bars, 2);
+    EXPECT_EQ(block(groove(0, 0, 3, -30)).bars, 3);
+    EXPECT_EQ(block(groove(0, 1, 5)).bars, 2);
+    EXPECT_EQ(block(fill(0, 0, 0)).bars, 4);
+}
+
 TEST_F(GrooveExportTest, CompositionBlockTakesOnlyItsBars)
 {
     // Two bars of the four-bar fill, then the same again: the notes of bars 3 and 4 never appear.

@@ -1,6 +1,7 @@
 #include "tools/boomforge/Cli.h"
 
 #include "tools/boomforge/DemoPattern.h"
+#include "tools/boomforge/GrooveCommands.h"
 #include "tools/boomforge/Renderer.h"
 #include "tools/boomforge/Smf.h"
 #include "tools/boomforge/WavWriter.h"
@@ -63,8 +64,9 @@ void printUsage(std::ostream& out)
     out << "usage: boomforge render IN.mid [-o OUT.wav] [--rate HZ] [--block FRAMES]\n"
            "                        [--tempo BPM] [--tail SECONDS] [--bits 16|24|32]\n"
            "                        [--bundle PATH] [--quiet]\n"
-           "       boomforge demo-midi OUT.mid\n"
-           "       boomforge --help\n"
+           "       boomforge demo-midi OUT.mid\n";
+    printGrooveUsageLines(out);
+    out << "       boomforge --help\n"
            "\n"
            "render     plays a standard MIDI file through the Boomforge64.vst3 plug-in and\n"
            "           writes the sum of its eight stereo outputs as a stereo WAV file\n"
@@ -79,6 +81,7 @@ void printUsage(std::ostream& out)
            "             bundle, ~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3\n"
            "demo-midi  writes an eight-bar rock groove on the factory note mapping (kick 36,\n"
            "           snare 38, hi-hat 42/46, toms 48/45/41, ride 51, crash 49), 112 bpm.\n";
+    printGrooveHelp(out);
 }
 
 CliCommand parseArguments(int argc, const char* const* argv)
@@ -105,6 +108,10 @@ CliCommand parseArguments(int argc, const char* const* argv)
             return invalid("demo-midi: name the MIDI file to write");
         return c;
     }
+    if (verb == "grooves")
+        return parseGroovesArguments(argc, argv);
+    if (verb == "export")
+        return parseExportArguments(argc, argv);
     if (verb != "render")
         return invalid("unknown command " + verb);
 
@@ -264,6 +271,10 @@ int runCommand(const CliCommand& command, std::ostream& out, std::ostream& err)
             return runRender(command, out, err);
         case CliCommand::Kind::DemoMidi:
             return runDemoMidi(command, out, err);
+        case CliCommand::Kind::Grooves:
+            return runGrooves(command, out, err);
+        case CliCommand::Kind::Export:
+            return runExport(command, out, err);
         case CliCommand::Kind::Invalid:
             err << "boomforge: " << command.error << "\n";
             printUsage(err);

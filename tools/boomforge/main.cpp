@@ -1,4 +1,5 @@
-// boomforge: renders MIDI files through the Boomforge plug-in bundle and writes a demo groove.
+// boomforge: renders MIDI files through the Boomforge plug-in bundle, writes a demo groove, lists
+// the groove library and exports its grooves and fills as MIDI files.
 #include "tools/boomforge/Cli.h"
 
 #include <exception>
