@@ -42,9 +42,19 @@ CPlug::CPlug()
         kitMapping_[i] = kParameterTable[kParamMap1First + i].defaultValue;
     std::memset(noteMap_, 0xff, sizeof(noteMap_));
     grooves_.load();
+    // The player's groove notes are the kit's own notes: the note map sends them to the notes
+    // that play those pieces now.
+    player_.prepare(&grooves_, this, &playerStatus_, noteMap_);
 }
 
 CPlug::~CPlug() = default;
+
+bool CPlug::loadGroovesFromMemory(std::string_view catalogue, const uint8_t* block, size_t size)
+{
+    const bool loaded = grooves_.loadFromMemory(catalogue, block, size);
+    player_.prepare(&grooves_, this, &playerStatus_, noteMap_);
+    return loaded;
+}
 
 void CPlug::setParameter(int32_t id, float value)
 {

@@ -10,6 +10,7 @@
 // object. Setup operations (setSampleRate, resume, loadKit) are for the processor's setup only.
 #pragma once
 
+#include "engine/GroovePlayer.h"
 #include "engine/GrooveSlotStore.h"
 #include "engine/HiHatPedal.h"
 #include "engine/LinkedFaders.h"
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace bf {
 
@@ -155,6 +157,11 @@ public:
     // The core's groove library, loaded at construction; the groove player plays from it.
     GrooveLibrary& grooveLibrary() { return grooves_; }
     const GrooveLibrary& grooveLibrary() const { return grooves_; }
+    const GroovePlayer& groovePlayer() const { return player_; }
+    // Setup. Replaces the groove library with one read from memory (catalogue text and MIDI
+    // block, see GrooveLibrary::loadFromMemory) and prepares the player for it. For tools and
+    // tests. Returns the library's load result.
+    bool loadGroovesFromMemory(std::string_view catalogue, const uint8_t* block, size_t size);
     const HiHatPedal& pedal() const { return pedal_; }
     const CSynth& synth() const { return synth_; }
     // Learning (commands 204-206): whether a learn run is open, and its targets (-1 = none).
@@ -273,6 +280,16 @@ private:
     bool kitOutdatedLatched_ = false;
     GrooveSlotStore grooveSlots_;
     GrooveLibrary grooves_;
+
+    // Hands the player's position reports to notify().
+    struct PlayerStatus : IGrooveStatus
+    {
+        explicit PlayerStatus(CPlug& plug) : plug(plug) {}
+        void grooveStatus(int32_t kind, float value) override { plug.notify(kind, value); }
+        CPlug& plug;
+    };
+    PlayerStatus playerStatus_{*this};
+    GroovePlayer player_;
 };
 
 }  // namespace bf

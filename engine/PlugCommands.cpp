@@ -7,11 +7,13 @@ namespace {
 // Editor notification indices used by the commands below.
 constexpr int32_t kKitMissing = 174;
 constexpr int32_t kKitOutdated = 175;
+constexpr int32_t kCompositionCleared = 176;
 constexpr int32_t kViewValueA = 179;
 constexpr int32_t kViewValueB = 181;
 constexpr int32_t kViewValueD = 182;
 constexpr int32_t kViewValueC = 183;
 constexpr int32_t kNoteMapData = 197;
+constexpr int32_t kPlayerSelectionData = 198;
 constexpr int32_t kGrooveSlotData = 211;
 constexpr int32_t kPlayerFlagsData = 212;
 
@@ -100,12 +102,12 @@ void CPlug::handleCommand(int32_t index, float value)
 
 void CPlug::handleData(int32_t index, const uint8_t* bytes, int32_t size)
 {
-    // The groove player takes every index once it exists; the core keeps its own copy of the
-    // composition for editors opened later.
+    // The core keeps its own copy of the composition for editors opened later.
     if (index == kGrooveAppend)
         grooveSlots_.append(bytes, size);
     else if (index == kGrooveClearComposition)
         grooveSlots_.clear();
+    player_.handleData(index, bytes, size);
 }
 
 void CPlug::clearNoteMapping()
@@ -123,15 +125,19 @@ void CPlug::sendEditorState()
         sendDataToEditor(kGrooveSlotData, grooveSlots_.slot(i), kGrooveSlotSize);
     sendDataToEditor(kNoteMapData, reinterpret_cast<const uint8_t*>(noteMap_),
                      static_cast<int32_t>(sizeof(noteMap_)));
-    // The player's current selection (198) goes here once the player exists. Its flags are 3,
-    // less 1 when it is not playing and less 2 when it is not in composer mode: 0 for now.
-    const uint8_t playerFlags = 0;
+    const GrooveSlot& selection = player_.lastSelection();
+    if (selection.kind != GrooveSlot::kNone) {
+        const GrooveSlot::Record record = selection.toBytes();
+        sendDataToEditor(kPlayerSelectionData, record.data(), kGrooveSlotSize);
+    }
+    const uint8_t playerFlags = static_cast<uint8_t>(player_.statusFlags());
     sendDataToEditor(kPlayerFlagsData, &playerFlags, 1);
     if (kitOutdatedLatched_)
         sendToEditor(kKitOutdated, 0.0f);
     if (kitMissingLatched_)
         sendToEditor(kKitMissing, 0.0f);
-    // The player's busy notice (176) goes here once the player exists.
+    if (player_.compositionCleared())
+        sendToEditor(kCompositionCleared, 0.0f);
     if (editorView_.switchOn) {
         sendToEditor(kViewValueA, editorView_.a);
         sendToEditor(kViewValueB, static_cast<float>(editorView_.b));

@@ -16,7 +16,7 @@ void CPlug::setSampleRate(double rate)
     pedal_.setSampleRate(rate);
     if (sampleRateSet_ && rate == sampleRate_)
         return;
-    // The groove player is told the new rate here once it exists.
+    player_.setSampleRate(static_cast<float>(rate));
     loadKit(rate);
     sampleRate_ = rate;
     sampleRateSet_ = true;

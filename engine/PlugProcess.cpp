@@ -37,7 +37,7 @@ void CPlug::processReplacing(float** /*inputs*/, float** outputs, int32_t frames
     }
     if (tempo != playerTempo_) {
         playerTempo_ = tempo;
-        // The groove player learns the new tempo here once it exists.
+        player_.setTempo(tempo);
     }
 
     runPlayerAndSynth(outputs, frames);
@@ -48,7 +48,8 @@ void CPlug::processReplacing(float** /*inputs*/, float** outputs, int32_t frames
 
 void CPlug::runPlayerAndSynth(float** outputs, int32_t frames)
 {
-    // The groove player runs first here once it exists (its notes come back through noteOn).
+    // The player's notes come back through noteOn, so they sound in this block.
+    player_.process(frames);
     synth_.render(outputs, frames, outputChannelCount_);
 }
 

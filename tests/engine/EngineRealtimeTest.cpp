@@ -2,7 +2,9 @@
 // all 20 voices sounding, notes, controllers, pressure, parameter changes and commands in every
 // block. The allocation hook counts malloc and friends of this thread, so the kit's play-time
 // queries are covered as well as our own code.
+#include "GrooveFixture.h"
 #include "KitRig.h"
+#include "engine/ByteOrder.h"
 #include "tests/support/AllocationHook.h"
 
 #include <array>
@@ -91,6 +93,74 @@ TEST(EngineRealtime, BusyBlocksWithNotesControllersAndCommandsAllocateNothing)
         plug.processReplacing(nullptr, outputs.data(), block % 10 == 0 ? 1024 : 256);
     }
     EXPECT_EQ(scope.count(), 0u);
+}
+
+// The groove player takes every kind of groove data and plays on the audio thread without
+// allocating: selections, velocity changes, appends up to the limit, jumps, mode changes.
+TEST(EngineRealtime, GroovePlayerDataAndPlaybackAllocateNothing)
+{
+    KitRig rig;
+    rig.load(busyKit(), 48000.0);
+    test::RecordingPlug& plug = rig.plug;
+    test::GrooveFixture fixture;
+    std::vector<test::GrooveNote> busy;
+    for (int32_t i = 0; i < 64; ++i)
+        busy.push_back({36 + i % 12, 20 + i, i / 32.0, 0.01});
+    fixture.groove(busy).fill({{45, 70, 0.0, 0.1}}).groove({{42, 60, 0.0, 0.1}});
+    ASSERT_TRUE(plug.loadGroovesFromMemory(fixture.catalogue(), fixture.block().data(),
+                                           fixture.block().size()));
+    plug.setParameter(kParamMidiOn, 1.0f);
+    plug.recording = false;
+
+    auto record = [&](int32_t index, const GrooveSlot& slot) {
+        const GrooveSlot::Record r = slot.toBytes();
+        plug.handleData(index, r.data(), static_cast<int32_t>(r.size()));
+    };
+    auto flag = [&](int32_t index, int32_t value) {
+        uint8_t bytes[8] = {};
+        putLE32(bytes, static_cast<uint32_t>(value));
+        putLEFloat(bytes + 4, 0.25f);
+        plug.handleData(index, bytes, 8);
+    };
+    std::vector<std::vector<float>> storage(16, std::vector<float>(1024));
+    std::array<float*, 16> outputs{};
+    for (int32_t c = 0; c < 16; ++c)
+        outputs[c] = storage[c].data();
+
+    test::AllocationScope scope;
+    for (int32_t block = 0; block < 400; ++block) {
+        switch (block % 50) {
+            case 0:
+                record(0, test::GrooveFixture::grooveSlot(block % 100 == 0 ? 0 : 1, 1, 7));
+                flag(1, 1);
+                break;
+            case 10: {
+                GrooveSlot velocity;
+                velocity.kind = GrooveSlot::kVelocityChange;
+                velocity.velocityOffset = -5;
+                record(0, velocity);
+                break;
+            }
+            case 20:
+                for (int32_t i = 0; i < 40; ++i)
+                    record(3, i % 2 == 0 ? test::GrooveFixture::grooveSlot(0)
+                                         : test::GrooveFixture::fillSlot(0, 0));
+                flag(2, 1);
+                break;
+            case 30:
+                flag(5, block % 3);
+                break;
+            case 40:
+                plug.handleData(4, nullptr, 0);
+                flag(2, 0);
+                break;
+            default:
+                break;
+        }
+        plug.processReplacing(nullptr, outputs.data(), 256);
+    }
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_GT(plug.hostNotes, 10);
 }
 
 }  // namespace
