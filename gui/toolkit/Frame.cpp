@@ -233,6 +233,19 @@ void CFrame::unregisterKeyboardHook(IKeyboardHook* hook)
                          keyboardHooks_.end());
 }
 
+void CFrame::registerMouseObserver(IMouseObserver* observer)
+{
+    if (observer != nullptr && std::find(mouseObservers_.begin(), mouseObservers_.end(),
+                                         observer) == mouseObservers_.end())
+        mouseObservers_.push_back(observer);
+}
+
+void CFrame::unregisterMouseObserver(IMouseObserver* observer)
+{
+    mouseObservers_.erase(std::remove(mouseObservers_.begin(), mouseObservers_.end(), observer),
+                          mouseObservers_.end());
+}
+
 void CFrame::doAfterEventProcessing(std::function<void()> work)
 {
     if (!work)

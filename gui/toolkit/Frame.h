@@ -54,6 +54,17 @@ public:
     virtual int32_t onKeyUp(const VstKeyCode& key, CFrame* frame) = 0;
 };
 
+// Sees every new mouse down (window point converted to the frame's view coordinates) before
+// any view, also while a modal view is shown. Answering kMouseEventHandled consumes the click;
+// any other answer lets it go on to the views. Pop-up lists use it to close on clicks outside.
+class IMouseObserver
+{
+public:
+    virtual ~IMouseObserver() = default;
+    virtual CMouseEventResult onMouseDown(CFrame* frame, const CPoint& where,
+                                          const CButtonState& buttons) = 0;
+};
+
 class IFocusViewObserver
 {
 public:
@@ -120,6 +131,8 @@ public:
     void unregisterFocusViewObserver(IFocusViewObserver* observer);
     void registerKeyboardHook(IKeyboardHook* hook);
     void unregisterKeyboardHook(IKeyboardHook* hook);
+    void registerMouseObserver(IMouseObserver* observer);
+    void unregisterMouseObserver(IMouseObserver* observer);
 
     // --- work deferred to the end of the current event
     bool inEventProcessing() const { return eventDepth_ > 0; }
@@ -203,6 +216,7 @@ private:
     SharedPointer<IDropTarget> dropTarget_;
     std::vector<IFocusViewObserver*> focusObservers_;
     std::vector<IKeyboardHook*> keyboardHooks_;
+    std::vector<IMouseObserver*> mouseObservers_;
     std::vector<std::function<void()>> afterEvent_;
     int32_t eventDepth_ = 0;
     bool closing_ = false;

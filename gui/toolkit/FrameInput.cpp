@@ -3,6 +3,7 @@
 #include "gui/toolkit/FramePrivate.h"
 #include "gui/toolkit/platform/PlatformFrame.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace bf {
@@ -121,6 +122,15 @@ CMouseEventResult CFrame::mouseDown(CPoint windowPoint, CButtonState buttons)
         CPoint p = inParentOf(view.get(), where);
         result = view->onMouseDown(p, buttons);
     } else {
+        // An observer may unregister itself (or others) while it is told.
+        const std::vector<IMouseObserver*> observers = mouseObservers_;
+        for (IMouseObserver* observer : observers) {
+            if (std::find(mouseObservers_.begin(), mouseObservers_.end(), observer) ==
+                mouseObservers_.end())
+                continue;
+            if (observer->onMouseDown(this, where, buttons) == kMouseEventHandled)
+                return kMouseEventHandled;
+        }
         updateHover(where, buttons);
         CView* root = eventRoot();
         if (root == this)
