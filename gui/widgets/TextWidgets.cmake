@@ -1,4 +1,8 @@
 # Text widgets of the widget library: bitmap fonts, labels, the info display and lists.
 target_sources(bf_gui PRIVATE
   widgets/BmpFont.cpp
+  widgets/DropdownLst.cpp
+  widgets/Label.cpp
+  widgets/Lst.cpp
+  widgets/ParamViewer.cpp
   widgets/TextResource.cpp)
