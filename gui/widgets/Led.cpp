@@ -139,6 +139,11 @@ void CLed::draw(CDrawContext* context)
     setDirty(false);
 }
 
+bool CLed::withoutEditGesture() const
+{
+    return noEditGesture || (parent != nullptr && parent->noEditGesture);
+}
+
 void CLed::showCursor(CCursorType type)
 {
     if (CFrame* frame = getFrame())
@@ -236,7 +241,8 @@ CMouseEventResult CLed::onMouseDown(CPoint& where, const CButtonState& buttons)
     SharedPointer<CControl> keep(this);
     if (handCursor)
         showCursor(kCursorDefault);
-    if (!noEditGesture)
+    const bool gesture = !withoutEditGesture();
+    if (gesture)
         beginEdit();
     buttonState = buttons;
     if (buttons.isLeftButton()) {
@@ -254,14 +260,14 @@ CMouseEventResult CLed::onMouseDown(CPoint& where, const CButtonState& buttons)
     }
     if (holdUntilUp)
         return kMouseEventHandled;
-    if (!noEditGesture)
+    if (gesture)
         endEdit();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
 CMouseEventResult CLed::onMouseUp(CPoint& where, const CButtonState& buttons)
 {
-    if (holdUntilUp && !noEditGesture)
+    if (holdUntilUp && !withoutEditGesture())
         endEdit();
     return kMouseEventHandled;
 }

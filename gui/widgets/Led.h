@@ -66,7 +66,8 @@ public:
     int32_t style = 0;           // 2: the picture is drawn unchanged whatever the state
     bool handCursor = false;     // the hand cursor while the mouse is over the button
     bool holdUntilUp = false;    // the edit gesture lasts from mouse down to mouse up
-    bool noEditGesture = false;  // no beginEdit/endEdit around clicks
+    bool noEditGesture = false;  // no beginEdit/endEdit around clicks (an owner's counts for
+                                 // its children too)
     bool drawable = true;
 
     // Row state (read only for the editor).
@@ -85,6 +86,7 @@ private:
     bool isRowMember() const { return parent != nullptr || !children.empty(); }
     // Tells the listener (a single button or the owner) or the owner (a child).
     void notifySelection();
+    bool withoutEditGesture() const;
     void showCursor(CCursorType type);
 };
 

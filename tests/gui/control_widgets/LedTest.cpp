@@ -76,6 +76,12 @@ TEST_F(LedRow, ClickingAChildGivesTheOwnerItsPositionOver128)
     EXPECT_EQ(owner->getValue(), 0.f);
     EXPECT_EQ(w.listener.lastValue(), 0.f);
     EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false, false}));
+
+    owner->noEditGesture = true;  // a row bound to no parameter
+    w.listener.log.clear();
+    w.host().click(centreOf(2));
+    EXPECT_FLOAT_EQ(w.listener.lastValue(), 2.f / 128);
+    EXPECT_TRUE(w.listener.log.empty());
 }
 
 TEST_F(LedRow, SetValueLightsExactlyOnePosition)
