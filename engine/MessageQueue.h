@@ -47,23 +47,14 @@ public:
     bool push(uint16_t kind, int32_t index, float value, const void* bytes = nullptr,
               uint32_t size = 0)
     {
-        if (size > m_maxPayload || (size > 0 && bytes == nullptr)) {
-            m_dropped.fetch_add(1, std::memory_order_relaxed);
-            return false;
-        }
-        const uint64_t need = recordSize(size);
-        const uint64_t head = m_head.load(std::memory_order_relaxed);
-        const uint64_t tail = m_tail.load(std::memory_order_acquire);
-        if (m_capacity - (head - tail) < need) {
-            m_dropped.fetch_add(1, std::memory_order_relaxed);
-            return false;
-        }
-        Header h{kind, 0, index, value, size};
-        copyIn(head, &h, sizeof h);
-        if (size > 0)
-            copyIn(head + sizeof h, bytes, size);
-        m_head.store(head + need, std::memory_order_release);
-        return true;
+        return pushKeepingFree(0, kind, index, value, bytes, size);
+    }
+    // Producer. For records that are soon out of date (positions, meters): pushed only while
+    // at least half of the queue stays free afterwards, so that a consumer that has stopped
+    // draining leaves room for the records that matter.
+    bool pushTransient(uint16_t kind, int32_t index, float value)
+    {
+        return pushKeepingFree(m_capacity / 2, kind, index, value, nullptr, 0);
     }
 
     // Consumer. Calls fn(const QueuedMessage&) for each record in push order, at most
@@ -110,6 +101,28 @@ public:
     uint32_t maxPayload() const { return m_maxPayload; }
 
 private:
+    bool pushKeepingFree(uint64_t keepFree, uint16_t kind, int32_t index, float value,
+                         const void* bytes, uint32_t size)
+    {
+        if (size > m_maxPayload || (size > 0 && bytes == nullptr)) {
+            m_dropped.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        const uint64_t need = recordSize(size);
+        const uint64_t head = m_head.load(std::memory_order_relaxed);
+        const uint64_t tail = m_tail.load(std::memory_order_acquire);
+        if (m_capacity - (head - tail) < need + keepFree) {
+            m_dropped.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        Header h{kind, 0, index, value, size};
+        copyIn(head, &h, sizeof h);
+        if (size > 0)
+            copyIn(head + sizeof h, bytes, size);
+        m_head.store(head + need, std::memory_order_release);
+        return true;
+    }
+
     struct Header
     {
         uint16_t kind;

@@ -369,7 +369,14 @@ void CVst3Plugin::queuePitchNames()
 // The core's notifications. They run on the thread that owns the core and only queue.
 void CVst3Plugin::sendToEditor(int32_t index, float value)
 {
-    m_notices.push(kNoticeToEditor, index, value);
+    // Hit lights and player positions come with every block and are stale by the next one.
+    // Without an editor draining the queue they must not crowd out the parameter changes the
+    // host has to hear about.
+    const bool transient = index == 171 || index == 172 || index == 178 || index == 195;
+    if (transient)
+        m_notices.pushTransient(kNoticeToEditor, index, value);
+    else
+        m_notices.push(kNoticeToEditor, index, value);
 }
 
 void CVst3Plugin::sendParamToEditor(int32_t id, float value)

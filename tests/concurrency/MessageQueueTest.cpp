@@ -42,6 +42,18 @@ TEST(MessageQueue, RefusesWhatDoesNotFitAndCountsIt)
     EXPECT_TRUE(q.push(1, 0, 0.0f));  // space is reusable after draining
 }
 
+TEST(MessageQueue, TransientRecordsLeaveHalfTheQueueFree)
+{
+    MessageQueue q(64, 32);
+    int transient = 0;
+    while (q.pushTransient(2, transient, 0.0f))
+        ++transient;
+    EXPECT_EQ(transient, 2);  // 32 of 64 bytes stay free for ordinary records
+    EXPECT_TRUE(q.push(1, 0, 0.0f));
+    EXPECT_TRUE(q.push(1, 1, 0.0f));
+    EXPECT_FALSE(q.push(1, 2, 0.0f));
+}
+
 TEST(MessageQueue, PayloadSurvivesWrapAroundTheRingEnd)
 {
     MessageQueue q(128, 100);
