@@ -3,6 +3,7 @@
 // slot's bars and shifted by its velocity offset. Allocation-free (see GrooveLibrary.h).
 #include "grooves/GrooveLibrary.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace bf {
@@ -105,7 +106,9 @@ void GrooveLibrary::prepareNotes(GrooveSlot& slot, const GrooveItem& item) noexc
         return;
     // The working list has room for every source event, so this copy never allocates.
     working.copyFrom(source, source.barLength() * static_cast<float>(slot.bars));
-    working.setBarCount(slot.bars);
+    // A velocity change on the whole item keeps the item's own length: taking the "all bars"
+    // marker (10000) as the bar count would make a loop of 10000 bars.
+    working.setBarCount(std::min(slot.bars, source.barCount()));
     working.applyVelocityOffset(slot.velocityOffset);
     slot.resolved = &working;
 }

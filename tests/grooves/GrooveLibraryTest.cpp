@@ -198,7 +198,8 @@ TEST_F(GrooveLibraryTest, VelocityOffsetsApplyToTheWorkingCopyOnly)
         ASSERT_TRUE(library.resolve(s));
         ASSERT_EQ(s.resolved, s.working);
         ASSERT_EQ(s.resolved->count(), 16);
-        EXPECT_EQ(s.resolved->barCount(), 10000);
+        // The whole item keeps its own length, not the "all bars" marker.
+        EXPECT_EQ(s.resolved->barCount(), s.source->barCount());
         EXPECT_EQ(s.resolved->storedEvent(0).velocity, expected);
         EXPECT_EQ(s.resolved->storedEvent(1).velocity, 0);  // note-offs stay 0
         EXPECT_EQ(s.source->storedEvent(0).velocity, 100);
