@@ -321,11 +321,7 @@ std::optional<CompositionBlock> makeCompositionBlock(GrooveLibrary& library,
     CompositionBlock block;
     if (!resolveItem(library, record, block.slot))
         return std::nullopt;
-    // The resolved bar count, except that a velocity offset on a whole item must not make it
-    // kWholeItem bars long: resolving then copies the item and sets the copy's bar count to
-    // the record's bars.
-    const int32_t itemBars = block.slot.source->barCount();
-    const int32_t bars = block.slot.bars < itemBars ? block.slot.resolved->barCount() : itemBars;
+    const int32_t bars = block.slot.resolved->barCount();
     block.bars = std::clamp(bars, 1, GrooveSlot::kWholeItem);
     return block;
 }
