@@ -442,9 +442,12 @@ tresult PLUGIN_API CVst3Plugin::notify(IMessage* message)
     } else if (msg::isMessage(message, msg::kIdle)) {
         serviceMessageThread();
         return kResultOk;
+    } else {
+        serviceMessageThread();
+        return AudioEffect::notify(message);
     }
     serviceMessageThread();
-    return AudioEffect::notify(message);
+    return kResultOk;
 }
 
 void CVst3Plugin::queueRequest(uint16_t kind, int32_t index, float value, const void* bytes,

@@ -22,6 +22,7 @@ constexpr double kMaxRate = 384000.0;
 constexpr int32_t kMaxBlock = 8192;
 constexpr double kMinTempo = 10.0;
 constexpr double kMaxTempo = 999.0;
+constexpr double kMaxPlayBars = 1000.0;
 // Songs at least this long show a progress line.
 constexpr double kProgressFrom = 10.0;
 
@@ -64,6 +65,9 @@ void printUsage(std::ostream& out)
     out << "usage: boomforge render IN.mid [-o OUT.wav] [--rate HZ] [--block FRAMES]\n"
            "                        [--tempo BPM] [--tail SECONDS] [--bits 16|24|32]\n"
            "                        [--bundle PATH] [--quiet]\n"
+           "       boomforge render --groove ADDRESS[:BARS] [--groove ADDRESS...]\n"
+           "                        [--composition] [--bars N] [--velocity N] [--library DIR]\n"
+           "                        [-o OUT.wav] [--tempo BPM] [the options of render]\n"
            "       boomforge demo-midi OUT.mid\n";
     printGrooveUsageLines(out);
     out << "       boomforge --help\n"
@@ -79,6 +83,15 @@ void printUsage(std::ostream& out)
            "  --bits     16 or 24 (integer PCM) or 32 (float); default 24\n"
            "  --bundle   the plug-in bundle; default $BOOMFORGE_BUNDLE, the build tree's\n"
            "             bundle, ~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3\n"
+           "render --groove  plays grooves and fills of the library (ADDRESS as for export,\n"
+           "           counted from 1) through the plug-in's own groove player, as its editor\n"
+           "           starts it, at --tempo (default 120 bpm). One ADDRESS loops in single\n"
+           "           mode; several (or --composition) play as a composition. Then the player\n"
+           "           stops and the sounds ring out (default OUT: groove.wav).\n"
+           "  --bars     bars to play (default: the groove or the composition once)\n"
+           "  --velocity added to every velocity, -127..127\n"
+           "  --library  folder with gd.bin and gr.bin for the tool's own look-ups; the\n"
+           "             plug-in plays from its own library\n"
            "demo-midi  writes an eight-bar rock groove on the factory note mapping (kick 36,\n"
            "           snare 38, hi-hat 42/46, toms 48/45/41, ride 51, crash 49), 112 bpm.\n";
     printGrooveHelp(out);
@@ -158,12 +171,41 @@ CliCommand parseArguments(int argc, const char* const* argv)
             c.bits = static_cast<int32_t>(value);
         } else if (arg == "--quiet" || arg == "-q") {
             c.quiet = true;
+        } else if (arg == "--groove") {
+            if (!hasValue)
+                return invalid("render: --groove needs a groove or fill address");
+            c.addresses.emplace_back(argv[++i]);
+        } else if (arg == "--composition") {
+            c.composition = true;
+        } else if (arg == "--bars") {
+            if (!number("bars", value) || value < 1 || value > kMaxPlayBars ||
+                value != std::floor(value))
+                return invalid("render: --bars must be a whole number of bars, 1..1000");
+            c.bars = static_cast<int32_t>(value);
+        } else if (arg == "--velocity") {
+            if (!number("velocity", value) || value < -127 || value > 127 ||
+                value != std::floor(value))
+                return invalid("render: --velocity must be a whole number, -127..127");
+            c.velocity = static_cast<int32_t>(value);
+        } else if (arg == "--library") {
+            if (!hasValue)
+                return invalid("render: --library needs a folder");
+            c.library = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && c.input.empty()) {
             c.input = arg;
         } else {
             return invalid("render: unexpected argument " + arg);
         }
     }
+    if (!c.addresses.empty()) {
+        if (!c.input.empty())
+            return invalid("render: give either a MIDI file or --groove, not both");
+        if (c.output.empty())
+            c.output = "groove.wav";
+        return c;
+    }
+    if (c.composition || c.bars != 0 || c.velocity != 0 || !c.library.empty())
+        return invalid("render: --composition, --bars, --velocity and --library need --groove");
     if (c.input.empty())
         return invalid("render: name the MIDI file to render");
     if (c.output.empty())
@@ -184,33 +226,33 @@ int runDemoMidi(const CliCommand& command, std::ostream& out, std::ostream& err)
     return 0;
 }
 
-int runRender(const CliCommand& command, std::ostream& out, std::ostream& err)
+bool openRenderer(const CliCommand& command, Renderer& renderer, std::ostream& err)
 {
-    std::string error;
-    SmfSong song;
-    if (!readSmfFile(command.input, command.tempo, song, error)) {
-        err << "boomforge: " << error << "\n";
-        return 1;
-    }
     std::string tried;
     const std::string bundle = findBundle(command.bundle, tried);
     if (bundle.empty()) {
         err << "boomforge: no Boomforge64.vst3 bundle found (tried " << tried
             << "); build it or give --bundle PATH\n";
-        return 1;
+        return false;
     }
-
     RenderSettings settings;
     settings.sampleRate = command.sampleRate;
     settings.block = command.block;
     settings.tempo = command.tempo;
     settings.tail = command.tail;
-    Renderer renderer;
+    std::string error;
     if (!renderer.open(bundle, settings, error)) {
         err << "boomforge: " << error << "\n";
-        return 1;
+        return false;
     }
+    return true;
+}
 
+int renderToWav(const CliCommand& command, Renderer& renderer, const SmfSong& song,
+                const std::vector<ScheduledMessage>& messages, const std::string& what,
+                std::ostream& out, std::ostream& err)
+{
+    std::string error;
     WavWriter wav;
     if (!wav.open(command.output, static_cast<int32_t>(command.sampleRate), command.bits, error)) {
         err << "boomforge: " << error << "\n";
@@ -237,7 +279,7 @@ int runRender(const CliCommand& command, std::ostream& out, std::ostream& err)
     };
     const bool ok = renderer.render(
         song, [&](const float* l, const float* r, int32_t n) { return wav.write(l, r, n); },
-        progress, error);
+        progress, error, messages);
     if (showProgress && terminal)
         err << "\n";
     if (!wav.close() || !ok) {
@@ -253,12 +295,29 @@ int runRender(const CliCommand& command, std::ostream& out, std::ostream& err)
     std::snprintf(peakText, sizeof peakText, "%.1f dBFS", peakDb);
     out << "wrote " << command.output << ": " << formatSeconds(seconds) << ", "
         << static_cast<int64_t>(command.sampleRate) << " Hz, stereo, " << command.bits
-        << (command.bits == 32 ? "-bit float" : "-bit") << ", peak " << peakText << " ("
-        << song.events.size() << " MIDI events, " << renderer.pieceCount() << " kit pieces)\n";
+        << (command.bits == 32 ? "-bit float" : "-bit") << ", peak " << peakText << " (" << what
+        << ", " << renderer.pieceCount() << " kit pieces)\n";
     if (renderer.droppedEvents() > 0)
         err << "boomforge: warning: " << renderer.droppedEvents()
             << " events did not fit their blocks and were dropped\n";
     return 0;
+}
+
+int runRender(const CliCommand& command, std::ostream& out, std::ostream& err)
+{
+    if (!command.addresses.empty())
+        return runGrooveRender(command, out, err);
+    std::string error;
+    SmfSong song;
+    if (!readSmfFile(command.input, command.tempo, song, error)) {
+        err << "boomforge: " << error << "\n";
+        return 1;
+    }
+    Renderer renderer;
+    if (!openRenderer(command, renderer, err))
+        return 1;
+    return renderToWav(command, renderer, song, {},
+                       std::to_string(song.events.size()) + " MIDI events", out, err);
 }
 
 int runCommand(const CliCommand& command, std::ostream& out, std::ostream& err)

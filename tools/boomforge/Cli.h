@@ -2,6 +2,8 @@
 // and error texts go to the streams given, so that tests can read them. One thread.
 #pragma once
 
+#include "tools/boomforge/Renderer.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -34,14 +36,15 @@ struct CliCommand
     bool quiet = false;
 
     // grooves, export
+    // grooves, export, render --groove
     std::string library;                 // folder holding gd.bin and gr.bin; "" = built in
-    std::vector<std::string> addresses;  // grooves: at most one subtree; export: the items
+    std::vector<std::string> addresses;  // grooves: at most one subtree; export, render: items
     int32_t depth = 4;                   // grooves: levels shown, 1..4
     std::string match;                   // grooves: names containing this (any case)
-    int32_t bars = 0;                    // export: bars of every groove; 0 = whole
-    int32_t velocity = 0;                // export: velocity offset, -127..127
-    bool signature = false;              // export: write the time signature
-    bool composition = false;            // export: one item as a composition too
+    int32_t bars = 0;          // export: bars of every groove; render: bars played; 0 = whole
+    int32_t velocity = 0;      // export, render: velocity offset, -127..127
+    bool signature = false;    // export: write the time signature
+    bool composition = false;  // export, render: one item as a composition too
 };
 
 // argv[0] is the program name.
@@ -55,5 +58,15 @@ int runDemoMidi(const CliCommand& command, std::ostream& out, std::ostream& err)
 int runGrooves(const CliCommand& command, std::ostream& out, std::ostream& err);
 int runExport(const CliCommand& command, std::ostream& out, std::ostream& err);
 int runCommand(const CliCommand& command, std::ostream& out, std::ostream& err);
+// render --groove (GrooveRender.cpp).
+int runGrooveRender(const CliCommand& command, std::ostream& out, std::ostream& err);
+
+// Shared by the render commands: finds and opens the bundle with the command's settings (false
+// after printing why not), and renders the song and messages into command.output, printing a
+// summary that names `what`.
+bool openRenderer(const CliCommand& command, Renderer& renderer, std::ostream& err);
+int renderToWav(const CliCommand& command, Renderer& renderer, const SmfSong& song,
+                const std::vector<ScheduledMessage>& messages, const std::string& what,
+                std::ostream& out, std::ostream& err);
 
 }  // namespace bf::tool

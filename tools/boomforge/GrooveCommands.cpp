@@ -326,6 +326,29 @@ int runGrooves(const CliCommand& command, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+bool grooveSlotsFor(const CliCommand& command, const GrooveLibrary& library,
+                    std::vector<GrooveSlot>& slots, std::string& error)
+{
+    slots.clear();
+    for (const std::string& text : command.addresses) {
+        GrooveAddress address;
+        if (!parseGrooveAddress(text, true, address, error) ||
+            !checkGrooveAddress(library, address, error))
+            return false;
+        if (address.levels < 3) {
+            error = address.text() + " is not a groove or fill (give 3 or 4 levels)";
+            return false;
+        }
+        GrooveSlot slot = address.slot();
+        if (slot.kind == GrooveSlot::kGroove && slot.bars == GrooveSlot::kWholeItem &&
+            command.kind == CliCommand::Kind::Export && command.bars > 0)
+            slot.bars = command.bars;
+        slot.velocityOffset = command.velocity;
+        slots.push_back(slot);
+    }
+    return true;
+}
+
 int runExport(const CliCommand& command, std::ostream& out, std::ostream& err)
 {
     GrooveLibrary library;
@@ -335,25 +358,17 @@ int runExport(const CliCommand& command, std::ostream& out, std::ostream& err)
         return 1;
     }
     std::vector<GrooveSlot> slots;
+    if (!grooveSlotsFor(command, library, slots, error)) {
+        err << "boomforge: export: " << error << "\n";
+        return 1;
+    }
     std::string described;
-    for (const std::string& text : command.addresses) {
-        GrooveAddress address;
-        if (!parseGrooveAddress(text, true, address, error) ||
-            !checkGrooveAddress(library, address, error)) {
-            err << "boomforge: export: " << error << "\n";
-            return 1;
-        }
-        GrooveSlot slot = address.slot();
-        if (slot.kind == GrooveSlot::kGroove && slot.bars == GrooveSlot::kWholeItem &&
-            command.bars > 0)
-            slot.bars = command.bars;
-        slot.velocityOffset = command.velocity;
-        slots.push_back(slot);
-        if (command.addresses.size() == 1) {
-            library.resolve(slot);
-            described = std::string(slot.kind == GrooveSlot::kFill ? "fill " : "groove ") +
-                        address.text() + " \"" + (slot.name != nullptr ? slot.name : "") + "\"";
-        }
+    if (slots.size() == 1) {
+        GrooveSlot slot = slots.front();
+        library.resolve(slot);
+        described = std::string(slot.kind == GrooveSlot::kFill ? "fill " : "groove ") +
+                    command.addresses.front().substr(0, command.addresses.front().find(':')) +
+                    " \"" + (slot.name != nullptr ? slot.name : "") + "\"";
     }
 
     const std::string path = command.output.empty() ? temporaryMidiPath() : command.output;

@@ -7,10 +7,12 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace bf {
 class GrooveLibrary;
-}
+struct GrooveSlot;
+}  // namespace bf
 
 namespace bf::tool {
 
@@ -26,5 +28,10 @@ void printGrooveHelp(std::ostream& out);
 // load ($BFORG_DEV_DIR's pair, else the resources built into this binary). False with a
 // message when there is no library.
 bool loadGrooveLibrary(const std::string& folder, GrooveLibrary& library, std::string& error);
+
+// The slots of the command's addresses (grooves and fills, with ":BARS", export's --bars and the
+// velocity offset). False with a message naming the first address that is not one.
+bool grooveSlotsFor(const CliCommand& command, const GrooveLibrary& library,
+                    std::vector<GrooveSlot>& slots, std::string& error);
 
 }  // namespace bf::tool

@@ -143,7 +143,7 @@ bool Renderer::open(const std::string& bundlePath, const RenderSettings& setting
 }
 
 bool Renderer::render(const SmfSong& song, const BlockSink& sink, const ProgressSink& progress,
-                      std::string& error)
+                      std::string& error, const std::vector<ScheduledMessage>& messages)
 {
     if (!impl_ || !impl_->block) {
         error = "the renderer is not open";
@@ -174,13 +174,25 @@ bool Renderer::render(const SmfSong& song, const BlockSink& sink, const Progress
     const int64_t silentNeeded = frameOf(kSilentStretch);
     int64_t silentRun = 0;
     size_t next = 0;
+    size_t nextMessage = 0;
     int64_t position = 0;
 
     while (position < maxEnd) {
         if (settings_.tail < 0.0 && position >= songEnd && next >= song.events.size() &&
-            silentRun >= silentNeeded)
+            nextMessage >= messages.size() && silentRun >= silentNeeded)
             break;
-        int32_t frames = static_cast<int32_t>(std::min<int64_t>(blockFrames, maxEnd - position));
+        for (; nextMessage < messages.size() && messages[nextMessage].frame <= position;
+             ++nextMessage) {
+            const ScheduledMessage& m = messages[nextMessage];
+            if (impl_->instance->sendToProcessor(m.id, m.attributes) != kResultOk) {
+                error = "the instrument refused the message \"" + m.id + "\"";
+                return false;
+            }
+        }
+        int64_t blockEnd = std::min<int64_t>(position + blockFrames, maxEnd);
+        if (nextMessage < messages.size())
+            blockEnd = std::min(blockEnd, messages[nextMessage].frame);
+        int32_t frames = static_cast<int32_t>(blockEnd - position);
         host::EventList& events = pb.inputEvents();
         while (next < song.events.size()) {
             const SmfEvent& e = song.events[next];

@@ -6,12 +6,14 @@
 // stereo pair. Runs on the tool's only thread.
 #pragma once
 
+#include "host/AttributeList.h"
 #include "tools/boomforge/Smf.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bf::tool {
 
@@ -21,6 +23,15 @@ struct RenderSettings
     int32_t block = 256;          // frames per process call
     double tempo = 0.0;           // host tempo (bpm); 0: the song's first tempo, else 120
     double tail = -1.0;           // seconds after the song; < 0: until silence (at most 30 s)
+};
+
+// A message to the processor (as an editor would send it), sent before the block that begins at
+// `frame`; blocks are cut so that one begins there.
+struct ScheduledMessage
+{
+    int64_t frame = 0;
+    std::string id;
+    host::AttributeMap attributes;
 };
 
 // Receives each rendered block: left and right, `frames` samples each.
@@ -43,10 +54,10 @@ public:
     // Kit pieces the instrument announced (0 when it announced none).
     int32_t pieceCount() const { return pieceCount_; }
 
-    // Renders the whole song plus its tail into the sink. False with a message when the sink
-    // refuses a block.
+    // Renders the whole song plus its tail into the sink, sending the messages (in frame order)
+    // on the way. False with a message when the sink refuses a block or the processor a message.
     bool render(const SmfSong& song, const BlockSink& sink, const ProgressSink& progress,
-                std::string& error);
+                std::string& error, const std::vector<ScheduledMessage>& messages = {});
 
     // Events that did not fit a block and were dropped (an absurdly dense file).
     int64_t droppedEvents() const { return dropped_; }
