@@ -2,10 +2,10 @@
 // all 20 voices sounding, notes, controllers, pressure, parameter changes and commands in every
 // block. The allocation hook counts malloc and friends of this thread, so the kit's play-time
 // queries are covered as well as our own code.
-#include "GrooveFixture.h"
 #include "KitRig.h"
 #include "engine/ByteOrder.h"
 #include "tests/support/AllocationHook.h"
+#include "tests/support/GrooveFixture.h"
 
 #include <array>
 #include <gtest/gtest.h>

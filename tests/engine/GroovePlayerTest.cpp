@@ -1,9 +1,9 @@
 // The groove player against a recording note receiver: timing in samples, loop wraps inside
 // blocks, composer slots, start/stop/select rules and hostile groove data.
-#include "GrooveFixture.h"
 #include "engine/ByteOrder.h"
 #include "engine/GroovePlayer.h"
 #include "grooves/GrooveLibrary.h"
+#include "tests/support/GrooveFixture.h"
 
 #include <algorithm>
 #include <cmath>

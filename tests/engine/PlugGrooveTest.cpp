@@ -1,8 +1,8 @@
 // The groove player inside the core: groove data through handleData, tempo rules, notes on the
 // note-on path and MIDI out, the note map, and what a newly opened editor is told.
-#include "GrooveFixture.h"
 #include "RecordingPlug.h"
 #include "engine/ByteOrder.h"
+#include "tests/support/GrooveFixture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,6 +1,8 @@
 // Rendering through the real plug-in bundle, loaded through host/ as a DAW loads it. The kit is
 // a development kit (definitions plus wave files) in a temporary folder named by
 // $BFORG_DEV_DIR, so no installed content is needed.
+#include "tests/support/DevelopmentFolder.h"
+#include "tests/support/GrooveFixture.h"
 #include "tools/boomforge/Cli.h"
 #include "tools/boomforge/Renderer.h"
 #include "tools/boomforge/Smf.h"
@@ -20,92 +22,12 @@ namespace bf::tool {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ScopedEnv;
+using test::ScratchFolder;
+using test::writeDevelopmentKit;
 
 constexpr const char* kBundle = BF_BUNDLE_PATH;
-constexpr float kLevel = 0.25f;  // the kick's sample value
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "bf-boomforge-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old, hadOld_ = true;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (hadOld_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
-
-void writeMonoWave(const std::string& path, int32_t frames, float level)
-{
-    const auto value = static_cast<int16_t>(level * 32768.0f);
-    const uint32_t dataBytes = static_cast<uint32_t>(frames) * 2;
-    std::ofstream f(path, std::ios::binary);
-    auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + dataBytes);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(44100);
-    u32(44100 * 2);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(dataBytes);
-    for (int32_t i = 0; i < frames; ++i)
-        f.write(reinterpret_cast<const char*>(&value), 2);
-}
-
-// A one-piece development kit: the kick on note 36, a constant sound of one second.
-void writeDevelopmentKit(const std::string& folder)
-{
-    writeMonoWave(folder + "/kick.wav", 44100, kLevel);
-    std::ofstream xml(folder + "/instdef.xml");
-    xml << "<InstDef V=\"210\" FromFile=\"1\" Path=\"" << folder << "/\" Path1=\"" << folder
-        << "/second/\">\n"
-           "<Instrument Id=\"1\" Midi=\"36\" Mixer=\"1\" Name=\"Kick\" Poly=\"1\">\n"
-           "<Sound Group=\"1\" Path=\"kick.wav\" Chan=\"1\" nSmp=\"0\" Rate=\"44100\" "
-           "Offset=\"0\" Offset1=\"-1\"/>\n"
-           "</Instrument>\n</InstDef>\n";
-}
+constexpr float kLevel = test::kKickLevel;
 
 // A standard MIDI file with the kick at `seconds` (120 bpm, 480 ticks per quarter).
 std::string writeKickFile(const std::string& folder, double seconds)
@@ -129,7 +51,7 @@ float defaultGain()
 
 TEST(Render, AHitStartsAtItsSampleThroughTheBundle)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     writeDevelopmentKit(folder.path());
     ScopedEnv dev("BFORG_DEV_DIR", folder.path().c_str());
 
@@ -165,7 +87,7 @@ TEST(Render, AHitStartsAtItsSampleThroughTheBundle)
 
 TEST(Render, TheCommandWritesAStereoWaveOfTheDemo)
 {
-    TempFolder folder;
+    ScratchFolder folder;
     writeDevelopmentKit(folder.path());
     ScopedEnv dev("BFORG_DEV_DIR", folder.path().c_str());
     const std::string midi = folder.path() + "/demo.mid";
@@ -196,10 +118,48 @@ TEST(Render, TheCommandWritesAStereoWaveOfTheDemo)
     EXPECT_GT(info.frames, 44100 * 17);
 }
 
+// render --groove: the plug-in's groove player, started by the same messages as its editor
+// sends, plays the developer folder's groove; the tool's look-ups use the same folder.
+TEST(Render, TheGrooveCommandPlaysTheGroovePlayer)
+{
+    ScratchFolder folder;
+    writeDevelopmentKit(folder.path(), 441);
+    test::GrooveFixture fixture;
+    fixture.groove({{36, 127, 0.0, 0.05}, {36, 127, 0.375, 0.05}});
+    const std::string catalogue = fixture.catalogue();
+    std::ofstream(folder.path() + "/gd.bin", std::ios::binary) << catalogue;
+    std::ofstream(folder.path() + "/gr.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(fixture.block().data()),
+               static_cast<std::streamsize>(fixture.block().size()));
+    ScopedEnv dev("BFORG_DEV_DIR", folder.path().c_str());
+
+    const std::string wav = folder.path() + "/groove.wav";
+    const char* args[] = {"boomforge", "render",    "--groove",  "1/1/1",
+                          "--bars",    "3",         "--tempo",   "90",
+                          "-o",        wav.c_str(), "--bundle",  kBundle,
+                          "--bits",    "32",        "--library", folder.path().c_str()};
+    std::ostringstream out, err;
+    ASSERT_EQ(runCommand(parseArguments(16, args), out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("3 bars at 90 bpm"), std::string::npos) << out.str();
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> samples(static_cast<size_t>(info.frames) * 2);
+    EXPECT_EQ(sf_readf_float(file, samples.data(), info.frames), info.frames);
+    sf_close(file);
+    std::vector<int64_t> onsets;
+    for (int64_t i = 0; i < info.frames; ++i)
+        if (samples[size_t(2 * i)] != 0.0f && (i == 0 || samples[size_t(2 * i - 2)] == 0.0f))
+            onsets.push_back(i);
+    // 128000 samples per bar at 90 bpm; the second kick 3/8 into each bar.
+    EXPECT_EQ(onsets, (std::vector<int64_t>{0, 48000, 128000, 176000, 256000, 304000}));
+}
+
 TEST(Render, MissingContentIsAClearError)
 {
     // A copy of the bundle without a content file beside its module, and no developer folder.
-    TempFolder folder;
+    ScratchFolder folder;
     const fs::path binaries = fs::path(folder.path()) / "Boomforge64.vst3/Contents/x86_64-linux";
     fs::create_directories(binaries);
     fs::copy_file(fs::path(kBundle) / "Contents/x86_64-linux/Boomforge64.so",
