@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/DrawContext.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -145,13 +146,14 @@ void CBmpFont::drawString(const char* text, CDrawContext* context, const CPoint&
     const char* s = convertText(text, length);
     CCoord y = start.y;
     if (alignment == kAlignMiddle || alignment == kAlignCentred)
-        y += static_cast<int32_t>((layout.getHeight() - lineHeight_) * 0.5);
+        y += std::trunc((layout.getHeight() - lineHeight_) * 0.5);
     y += 1;
     CCoord x = start.x;
     if (alignment == kAlignCentred)
         x += (layout.getWidth() - stringWidth(s)) * 0.5;
 
-    const auto lineStep = static_cast<int32_t>(lineHeight_ * 1.25);
+    // Whole pixels, truncated toward zero (in floating point: metrics may hold any int32).
+    const CCoord lineStep = std::trunc(lineHeight_ * 1.25);
     for (size_t i = 0; s[i] != 0; ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (isLineBreak(c)) {

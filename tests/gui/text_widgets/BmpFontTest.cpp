@@ -113,7 +113,8 @@ TEST_P(BmpFontBadMetrics, KeepsWhatItCouldRead)
     EXPECT_EQ(font->isIncomplete(), c.incomplete);
     // Whatever was read, measuring and drawing stay inside the table.
     font->stringWidth("A1 \xFC\x7F");
-    drawText(*font, "A1 \xFC\x7F\r\nx", CRect(0, 0, 50, 50));
+    for (int32_t alignment : {0, 1, 2})
+        drawText(*font, "A1 \xFC\x7F\r\nx", CRect(0, 0, 50, 50), alignment);
 }
 
 std::string truncatedAfter(const std::string& text, const std::string& marker)
@@ -153,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                    CCharPos::kParseOk, 11, true},
         BadMetrics{"EntryWithoutLineEnd", "numchr 2 *0 0001 0001 0004 0010 // \r\n",
                    CCharPos::kParseOk, 0, true},
+        // A line step beyond int32 once scaled by 1.25 (regression: undefined conversion).
+        BadMetrics{"HugeLineHeight", "numchr 1\r\n*0 0001 0000 0004 4000000000 // \r\n",
+                   CCharPos::kParseOk, 1, false},
         BadMetrics{"ReversedCorners", "numchr 1\r\n*0 0009 0020 0001 0010 // \r\n",
                    CCharPos::kParseOk, 1, false}),
     [](const ::testing::TestParamInfo<BadMetrics>& p) { return std::string(p.param.name); });
