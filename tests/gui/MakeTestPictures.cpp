@@ -1,4 +1,5 @@
 // Writes the GUI tests' pictures into the folder given as the first argument.
+#include "PictureWriter.h"
 #include "TestPictures.h"
 
 #include <cairo.h>
@@ -9,33 +10,13 @@
 namespace {
 
 using bf::CColor;
-
-void fill(cairo_t* cr, const CColor& c, double x, double y, double w, double h)
-{
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-}
-
-bool write(const std::string& path, int w, int h, void (*paint)(cairo_t*))
-{
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    paint(cr);
-    cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
-}
+using bf::test::fill;
+using bf::test::write;
 
 bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return bf::test::writeBytes(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::vector<unsigned char> readBytes(const std::string& path)

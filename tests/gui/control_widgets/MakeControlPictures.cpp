@@ -1,6 +1,7 @@
 // Writes the control-widget tests' pictures, bitmap font and click map into the folder given
 // as the first argument.
 #include "ControlPictures.h"
+#include "tests/gui/PictureWriter.h"
 
 #include <cairo.h>
 #include <cstdio>
@@ -9,34 +10,12 @@
 namespace {
 
 using bf::CColor;
-
-void fill(cairo_t* cr, const CColor& c, double x, double y, double w, double h)
-{
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-}
-
-template <class Paint>
-bool write(const std::string& path, int w, int h, Paint paint)
-{
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    paint(cr);
-    cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
-}
+using bf::test::fill;
+using bf::test::write;
 
 bool writeText(const std::string& path, const std::string& text)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+    return bf::test::writeBytes(path, text);
 }
 
 constexpr int kGlyphs = 96;

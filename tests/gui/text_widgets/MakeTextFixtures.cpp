@@ -1,6 +1,7 @@
 // Writes the text-widget tests' font picture and metrics into the folder given as the first
 // argument: tw_font.png, tw_font.png.gdr, tw_eqnum.png.gdr.
 #include "FixtureFont.h"
+#include "tests/gui/PictureWriter.h"
 
 #include <cairo.h>
 #include <cstdio>
@@ -10,11 +11,7 @@ namespace {
 
 bool writeText(const std::string& path, const std::string& text)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+    return bf::test::writeBytes(path, text);
 }
 
 bool writeStrip(const std::string& path)
