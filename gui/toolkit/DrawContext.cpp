@@ -75,4 +75,20 @@ SharedPointer<CBitmap> renderBitmap(CCoord width, CCoord height,
     return makeOwned<CBitmap>(std::move(pixels));
 }
 
+void CDrawContext::drawInnerFrame(const CRect& rect, const CColor& color)
+{
+    setFrameColor(color);
+    setLineWidth(1);
+    CRect frame = rect;
+    frame.inset(0.5, 0.5);
+    drawRect(frame, kDrawStroked);
+}
+
+void CDrawContext::drawFramedBox(const CRect& rect, const CColor& fill, const CColor& frame)
+{
+    setFillColor(fill);
+    drawRect(rect, kDrawFilled);
+    drawInnerFrame(rect, frame);
+}
+
 }  // namespace bf

@@ -105,6 +105,11 @@ public:
 
     // --- primitives
     virtual void drawRect(const CRect& rect, CDrawStyle style = kDrawStroked) = 0;
+    // A one-pixel frame along the inside of `rect`, in `color` (changes the frame colour and
+    // the line width).
+    void drawInnerFrame(const CRect& rect, const CColor& color);
+    // `rect` filled with `fill` and framed inside with `frame` (changes both colours).
+    void drawFramedBox(const CRect& rect, const CColor& fill, const CColor& frame);
     virtual void drawEllipse(const CRect& rect, CDrawStyle style = kDrawStroked) = 0;
     virtual void drawLine(const CPoint& start, const CPoint& end) = 0;
     // Fills the rectangle with transparency (ignores the global alpha).

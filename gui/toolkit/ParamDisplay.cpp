@@ -30,11 +30,7 @@ void CParamDisplay::drawBack(CDrawContext* context)
     context->setFillColor(backColor_);
     context->drawRect(getViewSize(), kDrawFilled);
     if (!(style_ & kNoFrame)) {
-        context->setFrameColor(frameColor_);
-        context->setLineWidth(1);
-        CRect frame = getViewSize();
-        frame.inset(0.5, 0.5);
-        context->drawRect(frame, kDrawStroked);
+        context->drawInnerFrame(getViewSize(), frameColor_);
     }
 }
 

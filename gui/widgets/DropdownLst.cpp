@@ -239,13 +239,7 @@ void CDropdownLst::draw(CDrawContext* context)
     if (CBitmap* image = getBackground()) {
         context->drawBitmap(image, size, size.getTopLeft(), 1.f);
     } else {
-        context->setFillColor(fillColor);
-        context->drawRect(size, kDrawFilled);
-        context->setFrameColor(frameColor);
-        context->setLineWidth(1);
-        CRect frame = size;
-        frame.inset(0.5, 0.5);
-        context->drawRect(frame, kDrawStroked);
+        context->drawFramedBox(size, fillColor, frameColor);
     }
     const std::string& text = customText ? *customText : selectedText;
     if (showText && !text.empty() && bmpFont) {

@@ -48,13 +48,7 @@ void COrvLabel::draw(CDrawContext* context)
     } else if (imageUnder) {
         context->drawBitmap(imageUnder.get(), size, size.getTopLeft(), 1.f);
     } else {
-        context->setFillColor(getBackColor());
-        context->drawRect(size, kDrawFilled);
-        context->setFrameColor(getFrameColor());
-        context->setLineWidth(1);
-        CRect frame = size;
-        frame.inset(0.5, 0.5);
-        context->drawRect(frame, kDrawStroked);
+        context->drawFramedBox(size, getBackColor(), getFrameColor());
     }
     if (showText && bmpFont) {
         const CRect textRect(size.left + textOffsetX, size.top + textOffsetY, size.right,

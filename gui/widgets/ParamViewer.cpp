@@ -57,13 +57,7 @@ void CParamViewer::draw(CDrawContext* context)
         context->drawBitmap(image.get(), CRect(size.getTopLeft(), image->getSize()), CPoint(0, 0),
                             1.f);
     } else {
-        context->setFillColor(fillColor);
-        context->drawRect(size, kDrawFilled);
-        context->setFrameColor(frameColor);
-        context->setLineWidth(1);
-        CRect frame = size;
-        frame.inset(0.5, 0.5);
-        context->drawRect(frame, kDrawStroked);
+        context->drawFramedBox(size, fillColor, frameColor);
     }
     if (bmpFont) {
         const CRect layout(size.left + 3, size.top, size.right, size.bottom - 1);
