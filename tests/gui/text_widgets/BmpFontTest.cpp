@@ -22,8 +22,7 @@ SharedPointer<CBmpFont> fontWith(const std::string& metrics)
 // Which glyph covers a pixel: its character code, or 0 for an untouched pixel.
 int glyphAt(const CBitmap& picture, int x, int y)
 {
-    const CColor c = picture.getPixel(x, y);
-    return c.alpha == 255 && c.green == 200 && c.blue == 50 ? c.red : 0;
+    return fixtureGlyphOf(picture.getPixel(x, y));
 }
 
 SharedPointer<CBitmap> drawText(CBmpFont& font, const char* text, const CRect& layout,

@@ -47,6 +47,12 @@ inline CColor fixtureColor(int32_t code)
     return CColor(static_cast<uint8_t>(code), 200, 50, 255);
 }
 
+// Which glyph a drawn pixel belongs to: its character code, or 0 for a pixel no glyph covers.
+inline int fixtureGlyphOf(const CColor& c)
+{
+    return c.alpha == 255 && c.green == 200 && c.blue == 50 ? c.red : 0;
+}
+
 // One glyph line in the shipped form: "*5 0001 0056 0005 0065 //%" and CR LF.
 inline std::string fixtureGlyphLine(int32_t index, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                     const std::string& comment)

@@ -18,8 +18,7 @@ using namespace bf::test;
 
 int glyphAt(HeadlessWindow& w, int x, int y)
 {
-    const CColor c = w.host->pixel(x, y);
-    return c.alpha == 255 && c.green == 200 && c.blue == 50 ? c.red : 0;
+    return fixtureGlyphOf(w.host->pixel(x, y));
 }
 
 struct Event
