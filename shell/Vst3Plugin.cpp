@@ -372,7 +372,8 @@ void CVst3Plugin::sendToEditor(int32_t index, float value)
     // Hit lights and player positions come with every block and are stale by the next one.
     // Without an editor draining the queue they must not crowd out the parameter changes the
     // host has to hear about.
-    const bool transient = index == 171 || index == 172 || index == 178 || index == 195;
+    const bool transient =
+        index == 171 || index == 172 || index == 178 || index == 195 || index == 196;
     if (transient)
         m_notices.pushTransient(kNoticeToEditor, index, value);
     else
