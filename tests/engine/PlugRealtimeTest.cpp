@@ -32,6 +32,15 @@ void* operator new[](std::size_t size)
 {
     return countedAllocation(size);
 }
+// The nothrow forms too: otherwise they come from the runtime while the deletes below free them.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAllocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAllocation(size);
+}
 void operator delete(void* p) noexcept
 {
     std::free(p);
