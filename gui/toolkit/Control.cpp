@@ -32,6 +32,34 @@ float CControl::getValueNormalized() const
     return std::clamp((getValue() - min_) / range, 0.f, 1.f);
 }
 
+void CControl::dragToNormalized(float normalized)
+{
+    const float old = getValue();
+    setValueNormalized(normalized);
+    bounceValue();
+    if (getValue() != old) {
+        valueChanged();
+        invalid();
+    }
+}
+
+void CControl::turnWheel(MouseWheelEvent& event, double notches)
+{
+    float step = getWheelInc() * static_cast<float>(notches);
+    if (event.modifiers & kZoomModifier)
+        step *= 0.1f;
+    const float old = getValue();
+    setValueNormalized(getValueNormalized() + step);
+    bounceValue();
+    event.consumed = true;
+    if (getValue() != old) {
+        beginEdit();
+        valueChanged();
+        endEdit();
+        invalid();
+    }
+}
+
 void CControl::bounceValue()
 {
     const float lo = std::min(min_, max_);

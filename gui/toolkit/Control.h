@@ -76,6 +76,13 @@ public:
     bool removed(CView* parent) override;
 
 protected:
+    // A drag moved the value to `normalized` (0..1 of the range): bounded, then the listeners
+    // are told and the control redrawn when the value changed.
+    void dragToNormalized(float normalized);
+    // A wheel turn of `notches` (a tenth of the wheel increment each with the zoom modifier):
+    // consumes the event, and a change is one edit of its own.
+    void turnWheel(MouseWheelEvent& event, double notches);
+
     float value_ = 0.f;
     float oldValue_ = 1.f;
     float min_ = 0.f;

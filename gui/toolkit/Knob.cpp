@@ -87,12 +87,7 @@ CMouseEventResult CKnobBase::onMouseMoved(CPoint& where, const CButtonState& but
         next = old + (valueFromAngle(where) - before);
     }
     lastPoint_ = where;
-    setValueNormalized(next);
-    bounceValue();
-    if (getValueNormalized() != old) {
-        valueChanged();
-        invalid();
-    }
+    dragToNormalized(next);
     return kMouseEventHandled;
 }
 
@@ -110,19 +105,7 @@ void CKnobBase::onMouseWheelEvent(MouseWheelEvent& event)
 {
     if (event.deltaY == 0)
         return;
-    float step = getWheelInc() * static_cast<float>(event.deltaY);
-    if (event.modifiers & kZoomModifier)
-        step *= 0.1f;
-    const float old = getValue();
-    setValueNormalized(getValueNormalized() + step);
-    bounceValue();
-    event.consumed = true;
-    if (getValue() != old) {
-        beginEdit();
-        valueChanged();
-        endEdit();
-        invalid();
-    }
+    turnWheel(event, event.deltaY);
 }
 
 CAnimKnob::CAnimKnob(const CRect& size, IControlListener* listener, int32_t tag,

@@ -109,13 +109,7 @@ CMouseEventResult CSliderBase::onMouseMoved(CPoint& where, const CButtonState& b
     t = std::clamp(t, 0.0, 1.0);
     if (minimumAtFarEnd())
         t = 1.0 - t;
-    const float old = getValue();
-    setValueNormalized(static_cast<float>(t));
-    bounceValue();
-    if (getValue() != old) {
-        valueChanged();
-        invalid();
-    }
+    dragToNormalized(static_cast<float>(t));
     return kMouseEventHandled;
 }
 
@@ -134,19 +128,7 @@ void CSliderBase::onMouseWheelEvent(MouseWheelEvent& event)
     const double delta = horizontal() ? -event.deltaX : event.deltaY;
     if (delta == 0)
         return;
-    float step = getWheelInc() * static_cast<float>(delta);
-    if (event.modifiers & kZoomModifier)
-        step *= 0.1f;
-    const float old = getValue();
-    setValueNormalized(getValueNormalized() + step);
-    bounceValue();
-    event.consumed = true;
-    if (getValue() != old) {
-        beginEdit();
-        valueChanged();
-        endEdit();
-        invalid();
-    }
+    turnWheel(event, delta);
 }
 
 CVerticalSlider::CVerticalSlider(const CRect& size, IControlListener* listener, int32_t tag,
