@@ -93,12 +93,6 @@ public:
     int32_t openNotes(int32_t note) const noexcept;
 
 private:
-    struct List
-    {
-        MidiEventList events;
-        bool valid = false;  // false for "no list"
-    };
-
     void select(const GrooveSlot& record) noexcept;
     void append(const GrooveSlot& record) noexcept;
     void clearComposition() noexcept;

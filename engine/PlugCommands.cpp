@@ -17,10 +17,6 @@ constexpr int32_t kPlayerSelectionData = 198;
 constexpr int32_t kGrooveSlotData = 211;
 constexpr int32_t kPlayerFlagsData = 212;
 
-// Groove-data indices the core itself keeps a copy of.
-constexpr int32_t kGrooveAppend = 3;
-constexpr int32_t kGrooveClearComposition = 4;
-
 }  // namespace
 
 void CPlug::notify(int32_t kind, float value)
@@ -103,9 +99,9 @@ void CPlug::handleCommand(int32_t index, float value)
 void CPlug::handleData(int32_t index, const uint8_t* bytes, int32_t size)
 {
     // The core keeps its own copy of the composition for editors opened later.
-    if (index == kGrooveAppend)
+    if (index == GroovePlayer::kAppend)
         grooveSlots_.append(bytes, size);
-    else if (index == kGrooveClearComposition)
+    else if (index == GroovePlayer::kClearComposition)
         grooveSlots_.clear();
     player_.handleData(index, bytes, size);
 }

@@ -1,6 +1,8 @@
 // `boomforge render --groove`: the plug-in's groove player started the way its editor starts it
 // ("senddat" messages: select and single mode, or the composition's appends and composer mode),
 // rendered for the requested bars at the host tempo, then stopped so the sounds ring out.
+#include "engine/ByteOrder.h"
+#include "engine/GroovePlayer.h"
 #include "grooves/GrooveLibrary.h"
 #include "grooves/MidiEventList.h"
 #include "tools/boomforge/Cli.h"
@@ -13,20 +15,14 @@
 namespace bf::tool {
 namespace {
 
-// Groove-data indices of the processor's "senddat" message.
-constexpr int64_t kSelect = 0;
-constexpr int64_t kSingleMode = 1;
-constexpr int64_t kComposerMode = 2;
-constexpr int64_t kAppend = 3;
-constexpr int64_t kClearComposition = 4;
 constexpr double kDefaultTempo = 120.0;
 
-ScheduledMessage grooveData(int64_t frame, int64_t index, host::Bytes bytes)
+ScheduledMessage grooveData(int64_t frame, GroovePlayer::DataIndex index, host::Bytes bytes)
 {
     ScheduledMessage m;
     m.frame = frame;
     m.id = "senddat";
-    m.attributes["index"] = index;
+    m.attributes["index"] = int64_t{index};
     m.attributes["bin"] = std::move(bytes);
     return m;
 }
@@ -40,9 +36,7 @@ host::Bytes recordBytes(const GrooveSlot& slot)
 host::Bytes flagBytes(int32_t flag)
 {
     host::Bytes bytes(4);
-    const auto value = static_cast<uint32_t>(flag);
-    for (size_t i = 0; i < 4; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    putLE32(bytes.data(), static_cast<uint32_t>(flag));
     return bytes;
 }
 
@@ -81,15 +75,15 @@ int runGrooveRender(const CliCommand& command, std::ostream& out, std::ostream& 
 
     std::vector<ScheduledMessage> messages;
     if (composer) {
-        messages.push_back(grooveData(0, kClearComposition, {}));
+        messages.push_back(grooveData(0, GroovePlayer::kClearComposition, {}));
         for (const GrooveSlot& slot : slots)
-            messages.push_back(grooveData(0, kAppend, recordBytes(slot)));
-        messages.push_back(grooveData(0, kComposerMode, flagBytes(1)));
-        messages.push_back(grooveData(playFrames, kComposerMode, flagBytes(0)));
+            messages.push_back(grooveData(0, GroovePlayer::kAppend, recordBytes(slot)));
+        messages.push_back(grooveData(0, GroovePlayer::kComposerMode, flagBytes(1)));
+        messages.push_back(grooveData(playFrames, GroovePlayer::kComposerMode, flagBytes(0)));
     } else {
-        messages.push_back(grooveData(0, kSelect, recordBytes(slots.front())));
-        messages.push_back(grooveData(0, kSingleMode, flagBytes(1)));
-        messages.push_back(grooveData(playFrames, kSingleMode, flagBytes(0)));
+        messages.push_back(grooveData(0, GroovePlayer::kSelect, recordBytes(slots.front())));
+        messages.push_back(grooveData(0, GroovePlayer::kSingleMode, flagBytes(1)));
+        messages.push_back(grooveData(playFrames, GroovePlayer::kSingleMode, flagBytes(0)));
     }
 
     CliCommand settings = command;
