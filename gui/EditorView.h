@@ -7,10 +7,10 @@
 namespace bf {
 
 // A new view (one reference, owned by the caller) for `controller`, which must outlive it.
-// The view is 945 × 582 pixels (unscaled) with picture "start.png" as its background (a drawn
-// stand-in when the resource is missing). While open it is registered with the controller
-// (editorAttached when opened, editorRemoved when closed) and calls controller.editorIdle()
-// on every 10 ms idle tick.
+// The view is the main editor (945 × 582 pixels unscaled, times the interface scale); its
+// preferences live in the system's settings folders. While open it is registered with the
+// controller (editorAttached when opened, editorRemoved when closed) and calls
+// controller.editorIdle() on every 10 ms idle tick.
 Steinberg::IPlugView* createEditorView(IEditorController& controller);
 
 }  // namespace bf

@@ -64,6 +64,12 @@ COrvHorizontalSlider::COrvHorizontalSlider(const CRect& size, IControlListener* 
 
 void COrvHorizontalSlider::onMouseWheelEvent(MouseWheelEvent& event)
 {
+    struct FineTurn
+    {
+        bool& flag;
+        ~FineTurn() { flag = false; }
+    } fine{fineWheel};
+    fineWheel = (event.modifiers.getModifierState() & kShift) != 0;
     if (event.deltaX != 0 || event.deltaY == 0) {
         CHorizontalSlider::onMouseWheelEvent(event);
         return;

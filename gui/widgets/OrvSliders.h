@@ -3,7 +3,8 @@
 //
 // COrvVerticalSlider does not move on a click that has not moved yet: the first move of a
 // gesture that repeats the click point is ignored. COrvHorizontalSlider also follows a
-// vertical wheel turn (up: towards the maximum).
+// vertical wheel turn (up: towards the maximum) and tells its listener whether a change comes
+// from a wheel turn with Shift held (the fine steps).
 //
 // Thread: MT only.
 #include "gui/toolkit/Slider.h"
@@ -41,6 +42,9 @@ public:
                          const CPoint& offset = CPoint(0, 0), int32_t style = kLeft);
 
     void onMouseWheelEvent(MouseWheelEvent& event) override;
+
+    // Set while a wheel turn with Shift held is being handled.
+    bool fineWheel = false;
 };
 
 }  // namespace bf

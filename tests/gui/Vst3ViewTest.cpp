@@ -3,9 +3,8 @@
 #include "FakeEditorController.h"
 #include "TestPictures.h"
 #include "ToolkitSupport.h"
-#include "gui/EditorView.h"
-#include "gui/PlaceholderEditor.h"
 #include "pluginterfaces/base/smartpointer.h"
+#include "tests/gui/PlaceholderEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +50,7 @@ bool sameRect(const ViewRect& a, const ViewRect& b)
 class PluginView : public ::testing::Test
 {
 protected:
-    void SetUp() override { view = Steinberg::owned(createEditorView(controller)); }
+    void SetUp() override { view = Steinberg::owned(new CPlaceholderEditor(controller)); }
     CPlaceholderEditor* editor() const { return dynamic_cast<CPlaceholderEditor*>(view.get()); }
     HeadlessFrame* host() const { return HeadlessFrame::of(editor()->getFrame()); }
 
@@ -204,7 +203,7 @@ TEST_F(PluginView, ReopeningDecodesNoPictureAgain)
     view->removed();
     const BitmapCacheStats before = bitmapCacheStats();
     {
-        IPtr<IPlugView> second = Steinberg::owned(createEditorView(controller));
+        IPtr<IPlugView> second = Steinberg::owned(new CPlaceholderEditor(controller));
         ASSERT_EQ(second->attached(nullptr, kPlatformTypeHeadless), kResultTrue);
         second->removed();
     }

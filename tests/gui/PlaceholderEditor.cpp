@@ -1,6 +1,5 @@
-#include "gui/PlaceholderEditor.h"
+#include "tests/gui/PlaceholderEditor.h"
 
-#include "gui/EditorView.h"
 #include "gui/toolkit/DrawContext.h"
 
 namespace bf {
@@ -100,11 +99,6 @@ void CPlaceholderEditor::onIdle()
     COrvEditor::onIdle();
     if (controller != nullptr)
         controller->editorIdle();
-}
-
-Steinberg::IPlugView* createEditorView(IEditorController& controller)
-{
-    return new CPlaceholderEditor(controller);
 }
 
 }  // namespace bf

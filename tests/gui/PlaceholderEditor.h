@@ -1,5 +1,5 @@
 #pragma once
-// CPlaceholderEditor: the editor shown until the main editor exists: the start picture as
+// CPlaceholderEditor: a minimal editor for the tests of the view layer: the start picture as
 // background and the about box behind the "?" area at the bottom right. It registers with the
 // controller while open and drives the controller's idle tick.
 // Thread: MT only.

@@ -1,0 +1,13 @@
+# The main editor: constant tables, CGui and the VST3 view. Paths are relative to gui/.
+target_sources(bf_gui PRIVATE
+  editor/ControlTable.cpp
+  editor/Gui.cpp
+  editor/GuiFactory.cpp
+  editor/GuiIdle.cpp
+  editor/GuiLanguage.cpp
+  editor/GuiPages.cpp
+  editor/GuiValues.cpp
+  editor/ImageTable.cpp
+  editor/Language.cpp
+  editor/StyleTables.cpp
+  editor/Vst3Editor.cpp)

@@ -1,0 +1,303 @@
+// CGui: construction, the open and close sequences, destruction.
+#include "gui/editor/Gui.h"
+
+#include "gui/toolkit/Frame.h"
+#include "gui/widgets/AboutView.h"
+#include "gui/widgets/BmpFont.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/OrvKnobs.h"
+#include "platform/Clock.h"
+#include "settings/FileHelpers.h"
+#include "settings/SettingFiles.h"
+
+#include <cstdio>
+#include <string>
+
+namespace bf {
+
+using namespace editor;
+
+namespace {
+
+const Steinberg::ViewRect kEditorRect(0, 0, kEditorWidth, kEditorHeight);
+
+struct FontDef
+{
+    const char* image;
+    const char* metrics;
+};
+constexpr FontDef kFontDefs[CGui::kFontCount] = {
+    {"FontHi.png", "FontHi.png.gdr"},         {"FontLow.png", "FontHi.png.gdr"},
+    {"FontHi_Grooves.png", "FontHi.png.gdr"}, {"FontHi.png", "FontEqNum.png.gdr"},
+    {"FontWhite.png", "FontEqNum.png.gdr"},   {"FontWhite.png", "FontHi.png.gdr"},
+    {"bigfont.png", "bigfont.png.gdr"},
+};
+
+// Values the window reports to the processor when it opens and closes.
+constexpr int32_t kWindowOpenMessage = 214;
+constexpr int32_t kSettingsOpenMessage = 180;
+constexpr int32_t kSavedScaleMessage = 181;
+constexpr int32_t kPanelMessage = 179;
+constexpr int32_t kSavedLanguageMessage = 183;
+constexpr int32_t kLanguageMessage = 182;
+constexpr int32_t kScaleMessage = 184;
+constexpr int32_t kScaleSelector = 179;
+constexpr int32_t kWriteAccessNotice = 4;
+constexpr int32_t kImportSignatureBox = 180;
+constexpr int32_t kFirstFlash = 31;
+
+}  // namespace
+
+CGui::CGui(IEditorController* controller_, const SettingsStore& store)
+    : COrvEditor(controller_, &kEditorRect), store_(store)
+{
+    loadPictures();
+    showSavingNotice = store_.ReadSettingFile(kSavingWarningFile).value_or("") != "1";
+    importSignature = store_.ReadSettingFile(kImportSignatureFile).value_or("") == "true";
+    containers = pages_.data();
+    containerVisible = pageVisible_.data();
+    containerCount = kPageCount;
+    controls = views_.data();
+    controlRecords = std::make_unique<ControlRecord[]>(kControlCount);
+    controlCount = kControlCount;
+}
+
+CGui::~CGui()
+{
+    // A host that releases the view without removing it first.
+    if (frame != nullptr)
+        close();
+}
+
+void CGui::loadPictures()
+{
+    for (int32_t i = 0; i < kImageCount; ++i) {
+        auto picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[i]));
+        // A picture that comes back empty is asked for once more under the same name.
+        if (picture->getWidth() == 0)
+            picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[i]));
+        images[static_cast<size_t>(i)] = picture;
+    }
+    for (int32_t f = 0; f < kFontCount; ++f) {
+        fonts[static_cast<size_t>(f)] =
+            makeOwned<CBmpFont>(kFontDefs[f].image, kFontDefs[f].metrics);
+        fonts[static_cast<size_t>(f)]->setClip(true);
+    }
+}
+
+uint32_t CGui::tickCount() const
+{
+    return platform::tickMilliseconds();
+}
+
+CView* CGui::control(int32_t index) const
+{
+    return index >= 0 && index < kControlCount ? views_[static_cast<size_t>(index)] : nullptr;
+}
+
+CViewContainer* CGui::page(int32_t index) const
+{
+    return index >= 0 && index < kPageCount ? pages_[static_cast<size_t>(index)] : nullptr;
+}
+
+CBitmap* CGui::image(int32_t index) const
+{
+    return index >= 0 && index < kImageCount ? images[static_cast<size_t>(index)].get() : nullptr;
+}
+
+CBmpFont* CGui::font(Font f) const
+{
+    return f >= 0 && f < kFontCount ? fonts[static_cast<size_t>(f)].get() : nullptr;
+}
+
+int32_t CGui::modalPage() const
+{
+    if (frame == nullptr || frame->getModalView() == nullptr)
+        return -1;
+    for (int32_t p = 0; p < kPageCount; ++p) {
+        if (pages_[static_cast<size_t>(p)] != nullptr &&
+            pages_[static_cast<size_t>(p)] == frame->getModalView())
+            return p;
+    }
+    return -1;
+}
+
+void CGui::readScalingFile()
+{
+    if (!store_.ReadSettingFile(kUiScalingFile).has_value())
+        store_.WriteSettingFile(kUiScalingFile, FormatScalingPercent(100));
+    if (FileExistsUtf8(store_.ZoomResetFilePath())) {
+        store_.WriteSettingFile(kUiScalingFile, FormatScalingPercent(100));
+        scaleFactor = 1.0;
+    }
+}
+
+bool CGui::open(void* parent, const PlatformType& type)
+{
+    return openEditor(parent, type);
+}
+
+bool CGui::openEditor(void* parent, const PlatformType& type)
+{
+    // 1. The scaling file exists from here on (when it can be written).
+    readScalingFile();
+    // 2. The frame.
+    frame = new CFrame(CRect(0, 0, kEditorWidth, kEditorHeight), this);
+    if (!frame->open(parent, type, platformConfig())) {
+        frame->forget();
+        frame = nullptr;
+        return false;
+    }
+    // 3. Background and pages; the grooves page shows first.
+    frame->setBackground(image(0));
+    createPages();
+    showMainPage(kPageGrooves);
+    // 4. Controls.
+    createControls();
+    attachControls();
+    // 5. The mixer value label.
+    createValueTip();
+    // 6. Scale.
+    setControlValue(kScaleSelector, 1.f / 128.f);
+    scaleIndex = kDefaultScaleIndex;
+    if (const auto text = store_.ReadSettingFile(kUiScalingFile)) {
+        parseScaling(text->c_str());
+        setControlValue(kScaleSelector, static_cast<float>(scaleIndex) / 128.f);
+        setScale(scaleFactor);
+        rescaleCountdown = kRescaleTicks;
+    }
+    // 7. The about box.
+    buildAboutBox();
+    // 10. The main page from parameter 55.
+    const float pageValue = getParameter(55);
+    if (pageValue < 0.3f)
+        showMainPage(kPageKit);
+    else if (pageValue > 0.6f)
+        showMainPage(kPageMixer);
+    else if (pageValue >= 0.4f)
+        showMainPage(kPageGrooves);
+    // 11. Open; the flashes wait for hits.
+    uiOpen = true;
+    for (int32_t k = 0; k < kHitFlashes; ++k)
+        showControl(kFirstFlash + k, false);
+    hitFlashes.fill(0);
+    // 12. Notices the processor reported.
+    showReportedNotices();
+    // 13. Every value.
+    refreshAll();
+    updateMasterText();
+    // 14. The settings page, when the window closed with it open.
+    if (settingsOpenOnClose) {
+        settingsOpenOnClose = false;
+        if (showSavingNotice)
+            showInSettings(7);
+        if (showModal(kPageSettings))
+            switchSettingsPanel(settingsPanel);
+    }
+    // 16. Language (the first-run screen when none is stored).
+    applyStoredLanguage();
+    // 15.
+    setControlValue(kImportSignatureBox, importSignature ? 1.f : 0.f);
+    showControl(244, false);
+    repeatControl = -1;
+    // 17.
+    sendMessage(kWindowOpenMessage, 1.f);
+    return true;
+}
+
+void CGui::buildAboutBox()
+{
+    const CRect area(0, 0, kEditorWidth, kEditorHeight);
+    createAboutView(area, image(3), nullptr, CRect());
+    CBmpFont* white = font(kFontWhite);
+    char line[128];
+    std::snprintf(line, sizeof line, "Build: %s %s", __DATE__, __TIME__);
+    addAboutText(line, white, CRect(10, 8, 360, 22));
+    std::snprintf(line, sizeof line, "%d.%d.%d.%d%s", 2, 1, 5, 1, " VST3");
+    addAboutText(line, white, CRect(428, 265, 645, 279));
+    addAboutText("Information about concept and design: ", white, CRect(428, 286, 645, 300));
+    addAboutText("boomforge.example.org", white, CRect(428, 300, 645, 314));
+    addAboutLink(CRect(428, 300, 645, 314), "https://boomforge.example.org/");
+    addAboutText("programming: ", white, CRect(428, 321, 645, 335));
+    addAboutText("the Boomforge developers", white, CRect(428, 335, 645, 349));
+    addAboutLink(CRect(428, 335, 645, 349), "https://boomforge.example.org/team");
+    if (aboutView != nullptr)
+        aboutView->addPicture(
+            image(kVersionCheckImage + groupMember(GroupOrder::Standard, languageIndex)), 592, 492);
+    addAboutLink(CRect(608, 530, 917, 553),
+                 "https://boomforge.example.org/check-version.php?ver=2.1.5.1&langselect=1&don=1");
+}
+
+void CGui::showReportedNotices()
+{
+    if (contentMissing)
+        showModal(kPageContentMissing);
+    else if (contentWrong)
+        showModal(kPageContentWrong);
+    if (sampleRateLow) {
+        if (modalPage() < 0)
+            showModal(kPageSampleRateLow);
+        else
+            pendingModalPages.push_back(kPageSampleRateLow);
+    }
+}
+
+void CGui::applyStoredLanguage()
+{
+    const auto line = store_.ReadSettingFile(kLanguageFile);
+    const auto code = line ? ParseLanguageCode(*line) : std::nullopt;
+    const auto index = code ? languageOfCode(*code) : std::nullopt;
+    if (index) {
+        setLanguage(*index);
+        return;
+    }
+    // The first-run language screen.
+    if (store_.TestWriteAccess())
+        showControl(kWriteAccessNotice, false);
+    showControl(2, false);
+    showControl(3, false);
+    setControlValue(1, 0.5f);
+    closeModal();
+    showModal(kPageLanguageFirstRun);
+}
+
+void CGui::close()
+{
+    if (frame == nullptr) {
+        COrvEditor::close();
+        return;
+    }
+    sendMessage(kWindowOpenMessage, 0.f);
+    if (modalPage() == kPageSettings)
+        settingsOpenOnClose = true;
+    if (controller != nullptr)
+        controller->setEditorViewSwitch(settingsOpenOnClose);
+    sendMessage(kSettingsOpenMessage, settingsOpenOnClose ? 1.f : 0.f);
+    if (settingsOpenOnClose) {
+        sendMessage(kSavedScaleMessage, static_cast<float>(savedScaleIndex));
+        sendMessage(kPanelMessage, settingsPanel);
+        sendMessage(kSavedLanguageMessage, static_cast<float>(savedLanguage));
+        sendMessage(kLanguageMessage, static_cast<float>(languageIndex));
+        sendMessage(kScaleMessage, static_cast<float>(scaleIndex));
+    }
+    uiOpen = false;
+    frame->setModalView(nullptr);
+    hideValueTip();
+    if (valueTip != nullptr) {
+        if (CViewContainer* parent = valueTip->getParentView() != nullptr
+                                         ? valueTip->getParentView()->asViewContainer()
+                                         : nullptr)
+            parent->removeView(valueTip, true);
+        valueTip->forget();
+        valueTip = nullptr;
+    }
+    destroyControls();
+    destroyPages();
+    pendingModalPages.clear();
+    pendingPage = -1;
+    repeatControl = -1;
+    pressedInstrument = -1;
+    COrvEditor::close();
+}
+
+}  // namespace bf

@@ -1,0 +1,420 @@
+// CGui: the pages of the page table and the generic control factory of the control table.
+#include "engine/ParameterTable.h"
+#include "gui/editor/Gui.h"
+#include "gui/toolkit/Frame.h"
+#include "gui/widgets/BmpFont.h"
+#include "gui/widgets/DropdownLst.h"
+#include "gui/widgets/ExactClicker.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/Led.h"
+#include "gui/widgets/OrvKnobs.h"
+#include "gui/widgets/OrvSliders.h"
+#include "gui/widgets/Pane.h"
+#include "gui/widgets/ScrollView1.h"
+#include "gui/widgets/ViewContainer1.h"
+
+#include <algorithm>
+
+namespace bf {
+
+using namespace editor;
+
+namespace {
+
+constexpr int32_t kScrollViewStyle = 66;
+constexpr CCoord kScrollbarWidth = 16;
+constexpr int32_t kVerticalSliderStyleBit = 5;
+constexpr int32_t kHorizontalSliderStyle = 4;
+constexpr int32_t kMixerLabelWidth = 40;
+constexpr int32_t kMixerLabelHeight = 14;
+// The scroll areas of the browser lists lie on the grooves page.
+constexpr int32_t kScrollAreaCount = 3;
+
+bool validParam(int32_t param)
+{
+    return param >= 0 && param < kParamCount;
+}
+
+CRect pictureRect(const ControlRow& row, CBitmap* picture)
+{
+    if (picture != nullptr && picture->isLoaded()) {
+        const CCoord height = picture->getHeight() / std::max(row.frames, 1);
+        return CRect(row.x, row.y, row.x + picture->getWidth(), row.y + height);
+    }
+    return CRect(row.x, row.y, row.x + row.width, row.y + row.height);
+}
+
+CRect sizedRect(const ControlRow& row)
+{
+    return CRect(row.x, row.y, row.x + row.width, row.y + row.height);
+}
+
+}  // namespace
+
+CBitmap* CGui::pagePicture(int32_t pageIndex) const
+{
+    if (pageIndex < 0)
+        return image(0);
+    if (pageIndex >= kPageCount)
+        return nullptr;
+    return image(kPageTable[pageIndex].image);
+}
+
+void CGui::createPages()
+{
+    for (int32_t p = 0; p < kPageCount; ++p) {
+        const PageRow& row = kPageTable[p];
+        pages_[static_cast<size_t>(p)] = nullptr;
+        pageVisible_[static_cast<size_t>(p)] = 0;
+        if (row.flags == kPageUnused)
+            continue;
+        CBitmap* picture = image(row.image);
+        CCoord width = row.width;
+        CCoord height = row.height;
+        if (width <= 0 || height <= 0) {
+            CBitmap* sizeOf = picture != nullptr ? picture : image(0);
+            width = sizeOf != nullptr ? sizeOf->getWidth() : kEditorWidth;
+            height = sizeOf != nullptr ? sizeOf->getHeight() : kEditorHeight;
+        }
+        CCoord left = row.x;
+        CCoord top = row.y;
+        if (row.x < 0 && row.y < 0) {
+            left = (kEditorWidth - width) / 2;
+            top = (kEditorHeight - height) / 2;
+        }
+        const CRect rect(left, top, left + width, top + height);
+        CViewContainer* container = nullptr;
+        if ((row.flags & 15) == kPageScrolling) {
+            container = new CScrollView1(rect, CRect(0, 0, width, height), kScrollViewStyle,
+                                         kScrollbarWidth, picture);
+            // The page picture behind shows through.
+            container->setTransparency(true);
+        } else {
+            container = new CViewContainer1(rect, picture);
+            if (picture == nullptr)
+                container->setTransparency(true);
+        }
+        pages_[static_cast<size_t>(p)] = container;
+        pageVisible_[static_cast<size_t>(p)] = 1;
+    }
+    // The browser's scroll areas live on the grooves page.
+    if (CViewContainer* grooves = page(kPageGrooves)) {
+        for (int32_t p = 0; p < kScrollAreaCount; ++p) {
+            if (CViewContainer* area = page(p)) {
+                area->remember();
+                if (!grooves->addView(area))
+                    area->forget();
+            }
+        }
+    }
+}
+
+void CGui::createControls()
+{
+    for (int32_t i = 0; i < kControlCount; ++i) {
+        const ControlRow& row = kControlTable[i];
+        ControlRecord& record = controlRecords[i];
+        record = ControlRecord();
+        views_[static_cast<size_t>(i)] = nullptr;
+        if (row.kind == kKindNone)
+            continue;
+        // 1. Parameter lists (kept across reopening: a control joins its list once).
+        if (paramOfControl[i] != row.param) {
+            paramOfControl[i] = row.param;
+            if (validParam(row.param))
+                paramControls[static_cast<size_t>(row.param)].add(i);
+        }
+        record.type = row.kind;
+        // 2. Without a frame only the tables are filled.
+        if (frame == nullptr)
+            continue;
+        // Controls of pages this editor does not build are not created either.
+        if (row.page >= 0 && page(row.page) == nullptr)
+            continue;
+        // 3.-4.
+        CView* view = createControl(i, row);
+        views_[static_cast<size_t>(i)] = view;
+        record.container = row.page;
+        // 5. Reset-to-default restores the parameter's default.
+        if (auto* c = dynamic_cast<CControl*>(view); c != nullptr && validParam(row.param))
+            c->setDefaultValue(kParameterTable[row.param].defaultValue);
+    }
+}
+
+CView* CGui::createControl(int32_t index, const ControlRow& row)
+{
+    CBitmap* picture = image(row.image);
+    ControlRecord& record = controlRecords[index];
+    switch (row.kind) {
+        case kKindLed:
+        case kKindLedHold:
+        case kKindLedHighlight:
+        case kKindPushButton:
+        case kKindClickArea:
+            return createButton(index, row, picture);
+        case kKindButtonGroup:
+        case kKindButtonGroupNormalized:
+            return createButtonGroup(index, row, picture);
+        case kKindClicker: {
+            record.present = 1;
+            return new CExactClicker(sizedRect(row), this, index, image(0));
+        }
+        case kKindNoteKnob:
+        case kKindDisplayKnob:
+        case kKindFlash:
+        case kKindFilmstripKnob:
+            return createKnob(index, row, picture);
+        case kKindPicture:
+        case kKindPictureHidden: {
+            CRect rect = sizedRect(row);
+            if ((row.width < 1 || row.height < 1) && picture != nullptr)
+                rect = CRect(CPoint(row.x, row.y), picture->getSize());
+            auto* pane = new CPane(rect, picture);
+            pane->setListener(this);
+            pane->setTag(index);
+            pane->setTransparency(true);
+            if (row.kind == kKindPictureHidden)
+                pane->setVisible(false);
+            return pane;
+        }
+        case kKindVerticalSlider: {
+            record.present = 1;
+            const CCoord handle = picture != nullptr ? picture->getHeight() : 0;
+            // Handle travel in the page's coordinates.
+            return new COrvVerticalSlider(sizedRect(row), this, index, row.y,
+                                          static_cast<int32_t>(row.y + row.height - handle),
+                                          picture, nullptr, CPoint(0, 0), kVerticalSliderStyleBit);
+        }
+        case kKindHorizontalSlider: {
+            record.present = 1;
+            const CCoord handle = picture != nullptr ? picture->getWidth() : 0;
+            return new COrvHorizontalSlider(sizedRect(row), this, index, row.x,
+                                            static_cast<int32_t>(row.x + row.width - handle),
+                                            picture, nullptr, CPoint(0, 0), kHorizontalSliderStyle);
+        }
+        case kKindDropdown:
+        case kKindDropdownDark:
+            return createDropdown(index, row);
+        case kKindLabel:
+            return createLabel(index, row, picture);
+        default:
+            // Kinds without a widget in this editor (the browser lists come with their page).
+            return nullptr;
+    }
+}
+
+CView* CGui::createButton(int32_t index, const ControlRow& row, CBitmap* picture)
+{
+    ControlRecord& record = controlRecords[index];
+    const CRect rect = row.kind == kKindClickArea ? sizedRect(row) : pictureRect(row, picture);
+    auto* led = new CLed(0, rect, this, index, row.kind == kKindClickArea ? nullptr : picture);
+    switch (row.kind) {
+        case kKindLed:
+        case kKindLedHold:
+            if (row.list == 0)
+                led->setValue(0.f);
+            else
+                record.present = 1;
+            led->holdUntilUp = row.kind == kKindLedHold;
+            break;
+        case kKindLedHighlight:
+            led->setMouseEnabled(false);
+            led->setMouseableArea(CRect());
+            led->setValue(0.f);
+            record.present = 1;
+            break;
+        case kKindPushButton:
+            led->style = row.frames == 1 ? 2 : 0;
+            led->holdUntilUp = true;
+            led->handCursor = row.style == 1;
+            // A pictured push button reads 1 at each press (see pressed()).
+            if (picture != nullptr)
+                led->setValue(0.f);
+            break;
+        case kKindClickArea:
+            led->noEditGesture = true;
+            break;
+        default:
+            break;
+    }
+    return led;
+}
+
+CView* CGui::createButtonGroup(int32_t index, const ControlRow& row, CBitmap* picture)
+{
+    if (row.style < 0 || row.style >= kButtonGroupCount)
+        return nullptr;
+    const ButtonGroupRow& group = kButtonGroups[row.style];
+    const CRect rect = pictureRect(row, picture);
+    auto* owner =
+        new CLed(0, rect, this, index, picture, group.count, group.orientation == 0 ? 0 : 90, 0);
+    if (row.kind == kKindButtonGroupNormalized)
+        owner->setNormalized(true);
+    if (row.param < 0)
+        owner->noEditGesture = true;
+    CCoord x = 0;
+    CCoord y = 0;
+    int32_t onLine = 1;
+    for (int32_t k = 1; k < group.count; ++k) {
+        if (group.pictures == 1)
+            owner->setImage(k, image(row.image + k), row.frames);
+        if (group.orientation == 0) {
+            x += group.dx;
+            if (onLine == group.perLine) {
+                x = 0;
+                y += group.dy;
+                onLine = 0;
+            }
+            ++onLine;
+        } else {
+            x = 0;
+            y = static_cast<CCoord>(k) * group.dy;
+        }
+        owner->moveChild(k, x, y);
+    }
+    return owner;
+}
+
+CView* CGui::createKnob(int32_t index, const ControlRow& row, CBitmap* picture)
+{
+    ControlRecord& record = controlRecords[index];
+    if (row.kind == kKindFilmstripKnob) {
+        record.present = 1;
+        const CCoord width = picture != nullptr ? picture->getWidth() : row.width;
+        const CCoord frameHeight =
+            picture != nullptr ? picture->getHeight() / std::max(row.frames, 1) : width;
+        return new CAnimKnobOrv(CRect(row.x, row.y, row.x + width, row.y + width), this, index,
+                                row.frames, frameHeight, picture);
+    }
+    CBitmap* background = pagePicture(row.page);
+    if (row.kind == kKindFlash) {
+        auto* flash = new COrvTextKnob(pictureRect(row, picture), this, index, background);
+        flash->stepStrip = picture;
+        flash->stepHeight = picture != nullptr ? static_cast<int32_t>(picture->getHeight()) /
+                                                     std::max(row.frames, 1)
+                                               : 0;
+        flash->setSteps(true, row.frames - 1);
+        flash->showText = false;
+        return flash;
+    }
+    record.present = 1;
+    auto* knob = new COrvTextKnob(sizedRect(row), this, index, background);
+    knob->setFont(font(kFontHi));
+    knob->setWheelInc(1.f / 128.f);
+    knob->wheelEnabled = true;
+    knob->sensitivity = 0.33f;
+    knob->textOffset = CPoint(5, -1);
+    return knob;
+}
+
+CView* CGui::createDropdown(int32_t index, const ControlRow& row)
+{
+    auto* list = new CDropdownLst(sizedRect(row), this, index);
+    list->setBackground(image(row.image));
+    if (row.list > 0 && row.list < kItemListCount) {
+        const ItemList& items = kItemLists[row.list];
+        for (int32_t i = 0; i < items.count; ++i)
+            list->addItem(kItemTexts[items.first + i]);
+    }
+    if (row.style >= 0 && row.style < kListStyleCount)
+        list->setTextOffset(kListStyles[row.style].textX, kListStyles[row.style].textY);
+    list->setFonts(font(kFontWhite), font(kFontHi));
+    if (row.kind == kKindDropdownDark) {
+        list->setFillColor(CColor(0x26, 0x26, 0x26, 255));
+        list->setFrameColor(CColor(0x26, 0x26, 0x26, 255));
+    }
+    return list;
+}
+
+CView* CGui::createLabel(int32_t index, const ControlRow& row, CBitmap* picture)
+{
+    auto* label = new COrvLabel(sizedRect(row), row.param < 0 ? row.text : nullptr);
+    label->setFont(font(kFontHi));
+    if (picture != nullptr)
+        label->setImage(picture);
+    else if (row.width > 0 && row.height > 0)
+        label->imageUnder = pagePicture(row.page);
+    return label;
+}
+
+void CGui::attachControls()
+{
+    for (int32_t i = 0; i < kControlCount; ++i) {
+        CView* view = views_[static_cast<size_t>(i)];
+        if (view == nullptr)
+            continue;
+        const int32_t p = kControlTable[i].page;
+        CViewContainer* into = p >= 0 ? page(p) : frame;
+        if (into == nullptr)
+            continue;
+        view->remember();
+        if (!into->addView(view))
+            view->forget();
+        if (auto* led = dynamic_cast<CLed*>(view); led != nullptr && !led->children.empty())
+            led->addChildrenTo(into);
+    }
+}
+
+void CGui::createValueTip()
+{
+    if (valueTip != nullptr)
+        return;
+    valueTip = new COrvLabel(CRect(0, 0, kMixerLabelWidth, kMixerLabelHeight));
+    valueTip->setFont(font(kFontWhite));
+    valueTip->setTransparency(true);
+    valueTip->setVisible(false);
+    if (CViewContainer* mixer = page(kPageMixer)) {
+        valueTip->remember();
+        if (!mixer->addView(valueTip))
+            valueTip->forget();
+    }
+}
+
+void CGui::destroyControls()
+{
+    for (int32_t i = 0; i < kControlCount; ++i) {
+        CView* view = views_[static_cast<size_t>(i)];
+        views_[static_cast<size_t>(i)] = nullptr;
+        controlRecords[i].present = 0;
+        if (view == nullptr)
+            continue;
+        if (auto* led = dynamic_cast<CLed*>(view)) {
+            for (CLed* child : led->children) {
+                if (CView* parent = child->getParentView())
+                    parent->asViewContainer()->removeView(child, true);
+            }
+        }
+        if (CView* parent = view->getParentView())
+            parent->asViewContainer()->removeView(view, true);
+        view->forget();
+    }
+}
+
+void CGui::destroyPages()
+{
+    // Inner pages first, so every page leaves its parent before it is released.
+    for (int32_t p = 0; p < kPageCount; ++p) {
+        CViewContainer* container = pages_[static_cast<size_t>(p)];
+        if (container != nullptr) {
+            if (CView* parent = container->getParentView())
+                parent->asViewContainer()->removeView(container, true);
+        }
+    }
+    for (int32_t p = 0; p < kPageCount; ++p) {
+        CViewContainer* container = pages_[static_cast<size_t>(p)];
+        pages_[static_cast<size_t>(p)] = nullptr;
+        pageVisible_[static_cast<size_t>(p)] = 0;
+        if (container != nullptr)
+            container->forget();
+    }
+}
+
+void CGui::setPageVisible(int32_t p, bool visible)
+{
+    if (CViewContainer* container = page(p)) {
+        container->setVisible(visible);
+        pageVisible_[static_cast<size_t>(p)] = visible ? 1 : 0;
+    }
+}
+
+}  // namespace bf

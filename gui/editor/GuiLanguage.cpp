@@ -1,0 +1,147 @@
+// CGui: languages (picture groups, the two flag selectors, the first-run screen) and the
+// interface scale (scaling file, zoom, the host's view size); the settings page's OK and
+// Cancel for these preferences.
+#include "gui/editor/Gui.h"
+#include "gui/toolkit/Frame.h"
+#include "gui/widgets/AboutView.h"
+#include "gui/widgets/Led.h"
+#include "settings/SettingFiles.h"
+
+#include <string>
+
+namespace bf {
+
+using namespace editor;
+
+namespace {
+
+constexpr int32_t kLanguageSelector = 182;
+constexpr int32_t kScaleSelector = 179;
+constexpr int32_t kFirstRunFlags = 1;
+constexpr int32_t kNextButton = 2;
+constexpr int32_t kNextArrow = 3;
+constexpr int32_t kWriteAccessNotice = 4;
+constexpr int32_t kNextImage = 70;
+constexpr int32_t kWriteAccessImage = 52;
+// The about box's version-check picture is its first picture.
+constexpr int32_t kVersionCheckPicture = 0;
+
+}  // namespace
+
+void CGui::setLanguage(int32_t index)
+{
+    setControlValue(kLanguageSelector, flagValueOfLanguage(index));
+    // Only the six languages have pictures; another index leaves them as they are.
+    if (languageCode(index) == nullptr)
+        return;
+    languageIndex = index;
+    if (!uiOpen || frame == nullptr)
+        return;
+    for (const LanguageGroupUse& use : kLanguageGroupUses) {
+        CBitmap* picture = image(use.firstImage + groupMember(use.order, index));
+        CView* target = use.isPage ? page(use.target) : control(use.target);
+        if (target != nullptr) {
+            target->setBackground(picture);
+            target->invalid();
+        }
+    }
+    if (aboutView != nullptr)
+        aboutView->setPicture(kVersionCheckPicture,
+                              image(kVersionCheckImage + groupMember(GroupOrder::Standard, index)));
+    frame->invalid();
+}
+
+void CGui::setScale(double factor)
+{
+    if (frame == nullptr)
+        return;
+    // The frame zooms even when the host refuses the new size.
+    setEditorZoom(factor);
+}
+
+void CGui::parseScaling(const char* text)
+{
+    const Scaling scaling = editor::parseScaling(text != nullptr ? text : "");
+    scaleIndex = scaling.index;
+    scaleFactor = scaling.factor;
+}
+
+double CGui::scaleFactorOf(int32_t index) const
+{
+    if (const auto factor = scaleFactorOfIndex(index))
+        return *factor;
+    if (const auto text = store_.ReadSettingFile(kUiScalingFile)) {
+        const Scaling scaling = editor::parseScaling(*text);
+        return scaling.factor;
+    }
+    return 1.0;
+}
+
+void CGui::chooseScale(int32_t segment)
+{
+    if (segment == scaleIndex || !scaleFactorOfIndex(segment))
+        return;
+    scaleIndex = segment;
+    scaleFactor = scaleFactorOf(segment);
+    setScale(scaleFactor);
+}
+
+void CGui::closeSettings(bool accept)
+{
+    if (accept) {
+        if (scaleIndex != savedScaleIndex)
+            store_.WriteSettingFile(
+                kUiScalingFile,
+                FormatScalingPercent(static_cast<long>(scaleFactorOf(scaleIndex) * 100.0)));
+        store_.WriteSettingFile(kLanguageFile, languageCode(languageIndex));
+    } else {
+        setLanguage(savedLanguage);
+        store_.WriteSettingFile(kLanguageFile, languageCode(languageIndex));
+        if (scaleIndex != savedScaleIndex) {
+            scaleIndex = savedScaleIndex;
+            scaleFactor = scaleFactorOf(scaleIndex);
+            setScale(scaleFactor);
+            setControlValue(kScaleSelector, static_cast<float>(scaleIndex) / 128.f);
+        }
+    }
+    if (modalPage() == kPageSettings)
+        closeModal();
+}
+
+void CGui::chooseFirstRunFlag(int32_t segment)
+{
+    auto* next = dynamic_cast<CLed*>(control(kNextButton));
+    if (segment < 0 || segment >= kLanguageCount) {
+        showControl(kNextButton, false);
+        return;
+    }
+    if (next != nullptr)
+        next->setImage(0, image(kNextImage + segment), 1);
+    showControl(kNextButton, true);
+    showControl(kNextArrow, true);
+    CView* notice = control(kWriteAccessNotice);
+    if (notice != nullptr && notice->isVisible() && notice->getAlphaValue() > 0.f) {
+        notice->setBackground(image(kWriteAccessImage + segment));
+        notice->invalid();
+    }
+}
+
+void CGui::confirmFirstRunLanguage()
+{
+    auto* flags = dynamic_cast<CControl*>(control(kFirstRunFlags));
+    const float value = flags != nullptr ? flags->getValue() : 0.5f;
+    const auto language = value >= 0.f && value < 1.f
+                              ? languageOfFlag(static_cast<int32_t>(value * 128.f))
+                              : std::nullopt;
+    if (!language)
+        return;
+    store_.WriteSettingFile(kLanguageFile, languageCode(*language));
+    setLanguage(*language);
+    closeModal();
+    if (contentWrong)
+        queueNotice(kPageContentWrong);
+    else if (contentMissing)
+        queueNotice(kPageContentMissing);
+}
+
+}  // namespace bf

@@ -1,0 +1,186 @@
+// Opening and closing the window, page choice, notices, the processor's values.
+#include "gui/widgets/Led.h"
+#include "tests/gui/editor/EditorSupport.h"
+
+#include <cmath>
+#include <limits>
+
+namespace bf::test {
+namespace {
+
+using Call = FakeEditorController::Call;
+
+class LifecycleTest : public EditorTest
+{};
+
+TEST_F(LifecycleTest, OpenAndCloseReportTheWindowToTheProcessor)
+{
+    open();
+    EXPECT_TRUE(gui->isUiOpen());
+    EXPECT_EQ(commands(214), std::vector<Call>({{"sendCommand", 214, 1.f}}));
+    // The flashes wait for hits; the scaling file exists from the first open on.
+    for (int32_t k = 0; k < 16; ++k)
+        EXPECT_FALSE(gui->control(31 + k)->isVisible()) << k;
+    EXPECT_EQ(settings.read("ui_scaling.txt"), "100 %");
+    gui->removed();
+    EXPECT_FALSE(gui->isUiOpen());
+    EXPECT_EQ(gui->control(48), nullptr);
+    EXPECT_EQ(commands(214).back(), (Call{"sendCommand", 214, 0.f}));
+    EXPECT_EQ(commands(180), std::vector<Call>({{"sendCommand", 180, 0.f}}));
+    // Reopening builds everything again; the parameter lists do not grow.
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        open();
+        ASSERT_NE(gui->control(48), nullptr);
+        gui->removed();
+    }
+}
+
+TEST_F(LifecycleTest, AFrameThatCannotOpenBuildsNothing)
+{
+    makeEditor();
+    // An X11 window needs the host's run loop.
+    EXPECT_FALSE(gui->openEditor(nullptr, PlatformType::kX11EmbedWindowID));
+    EXPECT_EQ(gui->getFrame(), nullptr);
+    EXPECT_EQ(gui->control(48), nullptr);
+    EXPECT_FALSE(gui->isUiOpen());
+}
+
+TEST_F(LifecycleTest, TheMainPageComesFromParameter55)
+{
+    const struct
+    {
+        float value;
+        int32_t page;
+    } cases[] = {{0.f, 11},  {0.29f, 11}, {0.35f, 12},        {0.5f, 12},
+                 {0.7f, 10}, {1.f, 10},   {std::nanf(""), 12}};
+    for (const auto& c : cases) {
+        controller.values[55] = c.value;
+        open();
+        EXPECT_EQ(gui->getCurrentPage(), c.page) << c.value;
+        EXPECT_EQ(gui->page(c.page)->getParentView(), gui->getFrame());
+        gui->removed();
+    }
+}
+
+TEST_F(LifecycleTest, NoticesReportedBeforeOpeningQueueBehindEachOther)
+{
+    makeEditor();
+    gui->onProcessorValue(174, 0.f);
+    gui->onProcessorValue(177, 1.f);
+    // While closed only the flags are kept.
+    gui->onProcessorValue(172, 3.f / 128.f);
+    open();
+    EXPECT_EQ(gui->modalPage(), CGui::kPageContentMissing);
+    EXPECT_EQ(gui->pendingModalCount(), 1);
+    EXPECT_FALSE(gui->control(34)->isVisible());
+    host->click(centreOf(158));
+    EXPECT_EQ(gui->modalPage(), CGui::kPageSampleRateLow);
+    EXPECT_EQ(commands(186).size(), 1u);
+    // A normal sample rate takes the notice away.
+    gui->onProcessorValue(177, 0.f);
+    EXPECT_EQ(gui->modalPage(), -1);
+}
+
+TEST_F(LifecycleTest, GlobalOnHidesTheChannelButtonsButNotTheMaster)
+{
+    open();
+    gui->parameterChanged(70, 0.f);
+    for (int32_t c = 74; c <= 86; ++c)
+        EXPECT_FALSE(gui->control(c)->isVisible()) << c;
+    EXPECT_TRUE(gui->control(87)->isVisible());
+    gui->parameterChanged(70, 1.f);
+    for (int32_t c = 74; c <= 86; ++c)
+        EXPECT_TRUE(gui->control(c)->isVisible()) << c;
+}
+
+TEST_F(LifecycleTest, HitFlashesShowTheirPieceForTenTicks)
+{
+    open();
+    gui->onProcessorValue(172, 19.f / 128.f);
+    EXPECT_TRUE(gui->control(34)->isVisible());
+    for (float ignored :
+         {16.f / 128.f, 17.f / 128.f, -1.f, std::nanf(""), std::numeric_limits<float>::infinity()})
+        gui->onProcessorValue(172, ignored);
+    int shown = 0;
+    for (int32_t k = 0; k < 16; ++k)
+        shown += gui->control(31 + k)->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    ticks(9);
+    EXPECT_TRUE(gui->control(34)->isVisible());
+    ticks(1);
+    EXPECT_FALSE(gui->control(34)->isVisible());
+}
+
+TEST_F(LifecycleTest, HitLightsLightTheChannelAndTheMaster)
+{
+    open();
+    auto* snare = dynamic_cast<CLed*>(gui->control(75));
+    auto* master = dynamic_cast<CLed*>(gui->control(87));
+    for (float ignored : {13.f / 128.f, -1.f, std::nanf("")})
+        gui->onProcessorValue(171, ignored);
+    gui->onProcessorValue(171, 1.f / 128.f);
+    ticks(1);
+    EXPECT_EQ(backgroundName(snare), "instrument_hit.png");
+    EXPECT_EQ(backgroundName(master), "instrument_hit.png");
+    EXPECT_EQ(backgroundName(gui->control(74)), "instrument_active.png");
+    // Ten ticks counting the one that lit it.
+    ticks(8);
+    EXPECT_EQ(backgroundName(snare), "instrument_hit.png");
+    ticks(1);
+    EXPECT_EQ(backgroundName(snare), "instrument_active.png");
+    ticks(1);
+    EXPECT_EQ(backgroundName(master), "instrument_active.png");
+}
+
+TEST_F(LifecycleTest, BadProcessorValuesChangeNothing)
+{
+    open();
+    const int32_t page = gui->getCurrentPage();
+    const struct
+    {
+        int32_t id;
+        float value;
+    } bad[] = {{170, std::nanf("")}, {179, std::nanf("")}, {181, -3.f}, {183, 9.f}, {184, 9.f},
+               {184, std::nanf("")}, {184, -1.f},          {999, 1.f},  {-5, 1.f}};
+    for (const auto& b : bad)
+        gui->onProcessorValue(b.id, b.value);
+    gui->onProcessorData(212, nullptr, 1);
+    gui->onProcessorData(212, reinterpret_cast<const uint8_t*>("x"), 0);
+    gui->onProcessorData(-1, reinterpret_cast<const uint8_t*>("x"), 1);
+    gui->parameterChanged(-1, 0.5f);
+    gui->parameterChanged(167, 0.5f);
+    gui->parameterChanged(2294, 0.5f);
+    gui->parameterChanged(0, std::nanf(""));
+    ticks(25);
+    EXPECT_EQ(gui->getScaleIndex(), 1);
+    EXPECT_EQ(gui->getCurrentPage(), page);
+    EXPECT_TRUE(commands(168).empty());
+}
+
+TEST_F(LifecycleTest, AFullRefreshAtTheProcessorsRequest)
+{
+    open();
+    controller.values[0] = 0.25f;
+    gui->onProcessorValue(173, 0.f);
+    EXPECT_NE(valueOf(48), 0.25f);
+    ticks(1);
+    EXPECT_FLOAT_EQ(valueOf(48), 0.25f);
+}
+
+TEST_F(LifecycleTest, ClosingWithTheSettingsPageOpenReportsItsState)
+{
+    controller.values[55] = 1.f;
+    open();
+    host->click(centreOf(160));
+    EXPECT_EQ(gui->modalPage(), CGui::kPageSettings);
+    gui->removed();
+    EXPECT_TRUE(gui->settingsOpenOnClose);
+    EXPECT_TRUE(controller.viewSwitch);
+    EXPECT_EQ(commands(180).back(), (Call{"sendCommand", 180, 1.f}));
+    EXPECT_EQ(commands(181).size(), 1u);
+    EXPECT_EQ(commands(182).back(), (Call{"sendCommand", 182, 0.f}));
+    EXPECT_EQ(commands(184).back(), (Call{"sendCommand", 184, 1.f}));
+}
+
+}  // namespace
+}  // namespace bf::test
