@@ -13,27 +13,51 @@ InstrumentPlayer::InstrumentPlayer(float sampleRate, float chokeFadeTime)
     for (int32_t i = 0; i < kVoiceCount; ++i) {
         voices_[i] = CVoiceDrum(sampleRate);
         free_[i] = true;
+        outgoing_[i] = CVoiceDrum(sampleRate);
+        outgoingFree_[i] = true;
     }
+    const float stealFrames = sampleRate * kStealFadeTime;
+    stealFadeFrames_ =
+        stealFrames >= 1.0f && stealFrames < 1.0e6f ? static_cast<int32_t>(stealFrames) : 1;
 }
 
 void InstrumentPlayer::start(const NoteEvent& e)
 {
+    const int32_t offset = std::max(e.sampleOffset, 0);
+    // A voice whose sound is over by the hit's frame is as good as free, even when that is
+    // inside the block still to be rendered.
     int32_t chosen = -1;
     for (int32_t i = 0; i < kVoiceCount && chosen < 0; ++i) {
-        if (free_[i])
+        if (free_[i] || voices_[i].framesLeft() <= offset)
             chosen = i;
     }
     if (chosen < 0) {
-        // All busy: the voice started earliest gives way (the lowest index among equals).
+        // All sounding: the voice started earliest gives way (the lowest index among equals).
         chosen = 0;
         for (int32_t i = 1; i < kVoiceCount; ++i) {
-            if (age_[i] > age_[chosen])
+            if (started_[i] < started_[chosen])
                 chosen = i;
         }
     }
-    voices_[chosen].noteOn(e);
-    age_[chosen] = 0;
+    CVoiceDrum& voice = voices_[chosen];
+    // Frames of the old sound before the hit are still to be rendered in this block.
+    if (!free_[chosen] && voice.framesLeft() > 0 && started_[chosen] < clock_ + offset)
+        handOver(voice, offset);
+    voice.noteOn(e);
+    started_[chosen] = clock_ + offset;
     free_[chosen] = false;
+}
+
+void InstrumentPlayer::handOver(const CVoiceDrum& voice, int32_t offset)
+{
+    for (int32_t i = 0; i < kVoiceCount; ++i) {
+        if (outgoingFree_[i] || outgoing_[i].framesLeft() == 0) {
+            outgoing_[i] = voice;
+            outgoing_[i].fadeOut(offset, stealFadeFrames_);
+            outgoingFree_[i] = false;
+            return;
+        }
+    }
 }
 
 void InstrumentPlayer::choke(int32_t sampleOffset, bool hand)
@@ -50,6 +74,8 @@ void InstrumentPlayer::choke(int32_t sampleOffset, bool hand)
     }
     for (CVoiceDrum& voice : voices_)
         voice.release(request);
+    for (CVoiceDrum& voice : outgoing_)
+        voice.release(request);
 }
 
 float InstrumentPlayer::layerScale(const NoteEvent& e) const
@@ -64,35 +90,42 @@ float InstrumentPlayer::layerScale(const NoteEvent& e) const
     }
 }
 
+bool InstrumentPlayer::renderSet(CVoiceDrum* voices, bool* free, int32_t frames, int32_t channels)
+{
+    float* scratch[2] = {scratch_[0], scratch_[1]};
+    bool sounded = false;
+    for (int32_t i = 0; i < kVoiceCount; ++i) {
+        if (free[i])
+            continue;
+        CVoiceDrum& voice = voices[i];
+        voice.render(scratch, frames, channels, layerScale(voice.event()));
+        if (!voice.isPlaying())
+            free[i] = true;
+        sounded = true;
+    }
+    return sounded;
+}
+
 void InstrumentPlayer::render(float* const* outputs, int32_t frames, int32_t channelCount)
 {
-    bool anyBusy = false;
-    for (int32_t i = 0; i < kVoiceCount; ++i) {
-        if (!free_[i]) {
-            ++age_[i];
-            anyBusy = true;
-        }
-    }
-    if (!anyBusy || frames <= 0)
+    if (frames <= 0)
+        return;
+    clock_ += frames;
+    const bool anyBusy =
+        std::find(free_, free_ + kVoiceCount, false) != free_ + kVoiceCount ||
+        std::find(outgoingFree_, outgoingFree_ + kVoiceCount, false) != outgoingFree_ + kVoiceCount;
+    if (!anyBusy)
         return;
 
     const int32_t channels = std::clamp(channelCount, 1, 2);
-    float* scratch[2] = {scratch_[0], scratch_[1]};
+    const float* const scratch[2] = {scratch_[0], scratch_[1]};
     for (int32_t done = 0; done < frames; done += kChunkFrames) {
         const int32_t n = std::min(kChunkFrames, frames - done);
         for (int32_t c = 0; c < channels; ++c)
-            std::memset(scratch[c], 0, sizeof(float) * static_cast<size_t>(n));
-        bool sounded = false;
-        for (int32_t i = 0; i < kVoiceCount; ++i) {
-            if (free_[i])
-                continue;
-            CVoiceDrum& voice = voices_[i];
-            voice.render(scratch, n, channels, layerScale(voice.event()));
-            if (!voice.isPlaying())
-                free_[i] = true;
-            sounded = true;
-        }
-        if (!sounded)
+            std::memset(scratch_[c], 0, sizeof(float) * static_cast<size_t>(n));
+        const bool voicesSounded = renderSet(voices_, free_, n, channels);
+        const bool outgoingSounded = renderSet(outgoing_, outgoingFree_, n, channels);
+        if (!voicesSounded && !outgoingSounded)
             break;
         strip_.mixInto(outputs, channelCount, done, scratch, channels, n);
     }

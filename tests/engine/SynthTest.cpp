@@ -3,6 +3,8 @@
 #include "KitRig.h"
 #include "engine/ValueEncoding.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -162,10 +164,104 @@ TEST(SynthKit, TheTwentyFirstOverlappingHitStealsTheOldest)
     }
     EXPECT_NEAR(rig.out[0][31], sum, 1e-4f);
     EXPECT_EQ(rig.plug.synth().player(0)->busyVoices(), 20);
-    rig.note(kPiece1, 100);
+    rig.note(kPiece1, 100, 10);
+    // The oldest hit sounds on up to the new hit's offset and is gone a couple of ms later.
+    const std::vector<float> left = rig.renderLong(256, 256);
+    EXPECT_NEAR(left[9], sum, 1e-4f);
     const float expected = sum - 0.25f * 1.0f / 127.0f + 0.25f * 100.0f / 127.0f;
-    EXPECT_NEAR(rig.render(32)[0], expected, 1e-4f);
+    EXPECT_NEAR(left[10 + 100], expected, 1e-4f);
     EXPECT_EQ(rig.plug.synth().player(0)->busyVoices(), 20);
+}
+
+// What a host sends within one stretch of time: note-ons, and poly pressure that chokes.
+struct TimedEvent
+{
+    int32_t frame;  // from the start of the render
+    int32_t note;
+    int32_t velocity;  // 0: poly pressure 127 on the note instead of a hit
+};
+
+// Plays `events` (sorted by frame) through a fresh core in blocks of `block` frames and returns
+// the left and right outputs of `frames` frames, joined.
+std::array<std::vector<float>, 2> renderInBlocks(const std::vector<TestPiece>& kit,
+                                                 const std::vector<TimedEvent>& events,
+                                                 int32_t frames, int32_t block)
+{
+    KitRig rig;
+    rig.load(kit);
+    rig.plug.setParameter(kParamBlendOn1, 1.0f);
+    rig.plug.setParameter(kParamBlend1, 0.5f);
+    std::array<std::vector<float>, 2> joined;
+    size_t next = 0;
+    for (int32_t done = 0; done < frames; done += block) {
+        const int32_t n = std::min(block, frames - done);
+        for (; next < events.size() && events[next].frame < done + n; ++next) {
+            const TimedEvent& e = events[next];
+            if (e.velocity > 0)
+                rig.note(e.note, e.velocity, e.frame - done);
+            else
+                rig.message(0xA0, static_cast<uint8_t>(e.note), 127, e.frame - done);
+        }
+        rig.render(n);
+        for (int32_t c = 0; c < 2; ++c)
+            joined[c].insert(joined[c].end(), rig.out[c].begin(), rig.out[c].end());
+    }
+    // The steals really happened: the first piece's voices are all taken at the end.
+    EXPECT_EQ(rig.plug.synth().player(0)->busyVoices(), InstrumentPlayer::kVoiceCount);
+    return joined;
+}
+
+TEST(SynthKit, TheRenderDoesNotDependOnTheBlockSize)
+{
+    // Piece 1: Poly, with a second version (two voices per hit), so 25 overlapping hits steal.
+    // Piece 2: not Poly, retriggered. Piece 3: a stereo cymbal, choked by pressure and muted by
+    // piece 4. Falling ramps show when a voice plays the wrong frame.
+    TestPiece poly = piece(kPiece1, 1);
+    poly.fadeMs = 10;
+    poly.layers = {{TestSound{20000, 0.03f, 1, -1.0f, 0.01f, 1.0f, 0.4f, 0.005f}}};
+    TestPiece hat = piece(kPiece2, 2);
+    hat.poly = false;
+    hat.fadeMs = 5;
+    hat.layers = {{TestSound{8000, 0.2f, 1, -1.0f, -1.0f, 1.0f, 1.0f, 0.05f}}};
+    TestPiece cymbal = piece(37, 3);
+    cymbal.fadeMs = 20;
+    cymbal.layers = {{TestSound{30000, 0.1f, 2, 0.07f, -1.0f, 1.0f, 1.0f, 0.02f}}};
+    TestPiece muter = piece(42, 4);
+    muter.mutes = "3";
+    muter.layers = {{TestSound{3000, 0.15f, 1, -1.0f, -1.0f, 1.0f, 1.0f, 0.0f}}};
+    const std::vector<TestPiece> kit = {poly, hat, cymbal, muter};
+
+    std::vector<TimedEvent> events;
+    for (int32_t k = 0; k < 25; ++k)
+        events.push_back({150 + 331 * k + (k % 3) * 7, kPiece1, 40 + 3 * k});
+    for (const int32_t frame : {6000, 6000, 6001})  // stolen at the same and the next frame
+        events.push_back({frame, kPiece1, 90});
+    for (const int32_t frame : {500, 520, 700, 1023, 1024, 1025, 3000, 3100})
+        events.push_back({frame, kPiece2, 100});
+    for (const int32_t frame : {1000, 1600, 2600, 2601, 5000})
+        events.push_back({frame, 37, 110});
+    for (const int32_t frame : {2500, 5100, 5200})
+        events.push_back({frame, 37, 0});  // hand chokes
+    for (const int32_t frame : {3500, 7000})
+        events.push_back({frame, 42, 80});
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
+
+    constexpr int32_t kFrames = 12288;
+    const auto reference = renderInBlocks(kit, events, kFrames, 1024);
+    float peak = 0.0f;
+    for (const float v : reference[0])
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f);
+    for (const int32_t block : {32, 256, 100, 777}) {
+        SCOPED_TRACE(block);
+        const auto other = renderInBlocks(kit, events, kFrames, block);
+        for (int32_t c = 0; c < 2; ++c) {
+            for (int32_t i = 0; i < kFrames; ++i)
+                ASSERT_NEAR(other[c][i], reference[c][i], 1e-6f)
+                    << "channel " << c << " frame " << i;
+        }
+    }
 }
 
 TEST(SynthKit, BlendOfTheFirstAndSecondVersion)

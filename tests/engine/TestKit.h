@@ -21,6 +21,8 @@ struct TestSound
     float secondLevel = -1.0f;  // >= 0: a second version of this level
     float vol = 1.0f;           // the sound's own gain
     float maxComp = 1.0f;       // its blend depth
+    float rampTo = -1.0f;       // >= 0: the first channel runs in a straight line from level to
+                                // this value (quantised to 16 bits) instead of staying flat
 };
 
 struct TestPiece
@@ -81,9 +83,12 @@ inline bool writeContentFile(const std::string& path, const std::vector<TestPiec
 {
     std::string xml = "<InstDef V=\"" + std::to_string(version) + "\" FromFile=\"0\">\n";
     std::vector<uint8_t> data;
-    auto append = [&data](int32_t frames, float level) {
-        const auto value = static_cast<int16_t>(level * 32768.0f);
+    auto append = [&data](int32_t frames, float level, float rampTo = -1.0f) {
         for (int32_t i = 0; i < frames; ++i) {
+            float v = level;
+            if (rampTo >= 0.0f && frames > 1)
+                v += (rampTo - level) * static_cast<float>(i) / static_cast<float>(frames - 1);
+            const auto value = static_cast<int16_t>(v * 32768.0f);
             data.push_back(static_cast<uint8_t>(value & 0xff));
             data.push_back(static_cast<uint8_t>((value >> 8) & 0xff));
         }
@@ -104,7 +109,7 @@ inline bool writeContentFile(const std::string& path, const std::vector<TestPiec
         for (size_t layer = 0; layer < piece.layers.size(); ++layer) {
             for (const TestSound& s : piece.layers[layer]) {
                 const size_t offset = data.size();
-                append(s.frames, s.level);
+                append(s.frames, s.level, s.rampTo);
                 if (s.channels == 2)
                     append(s.frames, s.rightLevel >= 0.0f ? s.rightLevel : s.level);
                 long offset1 = -1;

@@ -2,6 +2,7 @@
 #include "engine/InstrumentPlayer.h"
 #include "engine/VoiceDrum.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -247,13 +248,95 @@ TEST(Player, TheTwentyFirstHitStealsTheOldestVoice)
         EXPECT_FLOAT_EQ(out.storage[0][3], sum);
     }
     EXPECT_EQ(player.busyVoices(), 20);
-    player.start(sounds[20].event(0));
+    player.start(sounds[20].event(1));
     Outputs16 out(4);
     player.render(out.ptrs.data(), 4, 16);
-    // The first hit (level 1) is cut off without a fade; the new one (21) sounds.
-    EXPECT_FLOAT_EQ(out.storage[0][0], sum - 1.0f + 21.0f);
+    // The first hit (level 1) gives way from the new offset on, with a fade of one frame at this
+    // rate; the new one (21) sounds.
+    EXPECT_FLOAT_EQ(out.storage[0][0], sum);
+    EXPECT_FLOAT_EQ(out.storage[0][1], sum + 21.0f);
+    EXPECT_FLOAT_EQ(out.storage[0][2], sum - 1.0f + 21.0f);
     EXPECT_EQ(player.busyVoices(), 20);
     EXPECT_FLOAT_EQ(player.voice(0).event().soundData[0][0], 21.0f);
+}
+
+// Renders `frames` frames of the player in blocks of `block` and returns the left output.
+std::vector<float> renderPlayer(InstrumentPlayer& player, int32_t frames, int32_t block)
+{
+    std::vector<float> joined;
+    for (int32_t done = 0; done < frames; done += block) {
+        const int32_t n = std::min(block, frames - done);
+        Outputs16 out(n);
+        player.render(out.ptrs.data(), n, 16);
+        joined.insert(joined.end(), out.storage[0].begin(), out.storage[0].end());
+    }
+    return joined;
+}
+
+TEST(Player, AStolenVoiceSoundsUpToTheNewOffsetAndThenFadesOutWithoutAClick)
+{
+    constexpr int32_t kRate44 = 44100;
+    constexpr float kLevel = 0.05f;  // each busy voice; the new hit is silent
+    struct Case
+    {
+        int32_t block;
+        int32_t offset;
+    };
+    // 832 in a block of 1024 lands in its second 512-frame piece; so does 1000, whose fade
+    // runs on into the next block.
+    const Case cases[] = {{32, 0}, {32, 31}, {256, 17}, {1024, 832}, {1024, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "block " << c.block << " offset " << c.offset);
+        const Flat busy(kRate44, kLevel);
+        const Flat silent(kRate44, 0.0f);
+        InstrumentPlayer player(static_cast<float>(kRate44), 0.01f);
+        for (int32_t i = 0; i < InstrumentPlayer::kVoiceCount; ++i) {
+            player.start(busy.event(0));
+            renderPlayer(player, c.block, c.block);
+        }
+        player.start(silent.event(c.offset));
+        const std::vector<float> level = renderPlayer(player, 2 * c.block + 256, c.block);
+
+        const float full = kLevel * 20.0f;
+        for (int32_t i = 0; i < c.offset; ++i)
+            ASSERT_NEAR(level[i], full, 1e-5f) << i;  // the stolen voice is still there
+        float largestStep = 0.0f;
+        for (size_t i = 1; i < level.size(); ++i)
+            largestStep = std::max(largestStep, std::fabs(level[i] - level[i - 1]));
+        // A fade of at least 1 ms (44 frames) moves the level by at most kLevel / 44 a frame;
+        // a cut would jump by kLevel.
+        EXPECT_LE(largestStep, kLevel / 44.0f + 1e-6f);
+        int32_t faded = c.offset;
+        while (faded < static_cast<int32_t>(level.size()) && level[faded] > full - kLevel + 1e-5f)
+            ++faded;
+        EXPECT_GE(faded - c.offset, 44);  // 1 to 2 ms
+        EXPECT_LE(faded - c.offset, 89);
+        EXPECT_NEAR(level.back(), full - kLevel, 1e-5f);
+    }
+}
+
+TEST(Player, AVoiceThatEndsEarlierInTheBlockMakesRoomForALaterHit)
+{
+    // Nineteen long voices, then one whose sound ends 100 frames into the next block. A hit at
+    // frame 600 of that block takes its place: the oldest long voice keeps sounding.
+    const Flat longSound(100000, 0.05f);
+    const Flat shortSound(104, 0.5f);
+    const Flat hit(1000, 0.25f);
+    InstrumentPlayer player(kRate, 0.01f);
+    for (int32_t i = 0; i < 19; ++i) {
+        player.start(longSound.event(0));
+        renderPlayer(player, 4, 4);
+    }
+    player.start(shortSound.event(0));
+    renderPlayer(player, 4, 4);
+    player.start(hit.event(600));
+    const std::vector<float> left = renderPlayer(player, 1024, 1024);
+    const float longVoices = 19.0f * 0.05f;
+    EXPECT_NEAR(left[99], longVoices + 0.5f, 1e-5f);
+    EXPECT_NEAR(left[100], longVoices, 1e-5f);
+    EXPECT_NEAR(left[599], longVoices, 1e-5f);
+    EXPECT_NEAR(left[1023], longVoices + 0.25f, 1e-5f);
+    EXPECT_EQ(player.busyVoices(), 20);
 }
 
 TEST(Player, BlendOfFirstAndSecondVersion)
