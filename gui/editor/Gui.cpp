@@ -45,6 +45,7 @@ constexpr int32_t kScaleSelector = 179;
 constexpr int32_t kWriteAccessNotice = 4;
 constexpr int32_t kImportSignatureBox = 180;
 constexpr int32_t kFirstFlash = 31;
+constexpr int32_t kComposerUndo = 579;
 
 }  // namespace
 
@@ -199,7 +200,9 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     // 15.
     setControlValue(kImportSignatureBox, importSignature ? 1.f : 0.f);
     showControl(244, false);
+    hideSlotAdornments();
     repeatControl = -1;
+    showControl(kComposerUndo, false);
     // 17.
     sendMessage(kWindowOpenMessage, 1.f);
     return true;
@@ -259,6 +262,21 @@ void CGui::applyStoredLanguage()
     setControlValue(1, 0.5f);
     closeModal();
     showModal(kPageLanguageFirstRun);
+}
+
+void CGui::hideSlotAdornments()
+{
+    // Note slots: frame, highlight, up, down and remove of each of the 51 slots.
+    for (int32_t first : {246, 348, 399, 450, 501})
+        for (int32_t s = 0; s < 51; ++s)
+            showControl(first + s, false);
+    // E-drum groups: frame, highlight, up and down (and remove for the choke notes).
+    for (int32_t first : {187, 192, 197, 203})
+        for (int32_t member : {0, 2, 3, 4})
+            showControl(first + member, false);
+    for (int32_t k = 0; k < 6; ++k)
+        for (int32_t member : {0, 2, 3, 4, 5})
+            showControl(208 + 6 * k + member, false);
 }
 
 void CGui::close()

@@ -189,6 +189,8 @@ private:
     void buildAboutBox();
     void showReportedNotices();
     void applyStoredLanguage();
+    // The selection marks of the mapping and e-drum slots show only with a selection.
+    void hideSlotAdornments();
     void destroyControls();
     void destroyPages();
     // The picture of a control's page (image 0 on the frame, null when the page has none).

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int32_t kScrollViewStyle = 66;
 constexpr CCoord kScrollbarWidth = 16;
+const CColor kScrollerColor(0x55, 0x59, 0x60, 255);
 constexpr int32_t kVerticalSliderStyleBit = 5;
 constexpr int32_t kHorizontalSliderStyle = 4;
 constexpr int32_t kMixerLabelWidth = 40;
@@ -85,8 +86,12 @@ void CGui::createPages()
         const CRect rect(left, top, left + width, top + height);
         CViewContainer* container = nullptr;
         if ((row.flags & 15) == kPageScrolling) {
-            container = new CScrollView1(rect, CRect(0, 0, width, height), kScrollViewStyle,
-                                         kScrollbarWidth, picture);
+            auto* scroll = new CScrollView1(rect, CRect(0, 0, width, height), kScrollViewStyle,
+                                            kScrollbarWidth, picture);
+            // A quiet bar on the page's dark wells.
+            scroll->getScrollbarDrawer().fillColor = kScrollerColor;
+            scroll->getScrollbarDrawer().frameColor = kScrollerColor;
+            container = scroll;
             // The page picture behind shows through.
             container->setTransparency(true);
         } else {

@@ -148,11 +148,14 @@ protected:
     {
         std::vector<std::string> args{BF_VIEWHOST};
         args.insert(args.end(), mode.begin(), mode.end());
+        // A content notice (the build tree's bundle has no drum sounds) is closed first.
+        for (const char* a : {"--click", "475,376"})
+            args.emplace_back(a);
         for (const char* a : {"--screenshot", "", "--after", "600", "--screenshot", "", "--after",
                               "2000", "--quit-after", "2300"})
             args.emplace_back(a);
-        args[mode.size() + 2] = file("before.png");
-        args[mode.size() + 6] = file("after.png");
+        args[mode.size() + 4] = file("before.png");
+        args[mode.size() + 8] = file("after.png");
         Viewhost viewhost(args);
         ASSERT_TRUE(viewhost.started());
         ASSERT_TRUE(viewhost.waitFor("screenshot")) << ::testing::PrintToString(viewhost.lines);

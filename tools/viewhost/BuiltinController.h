@@ -20,7 +20,7 @@ public:
     {
         print("setParameterNotify", id, value);
     }
-    float getParameter(int32_t) override { return 0.f; }
+    float getParameter(int32_t id) override { return id == kPageParameter ? page : 0.f; }
     void getParameterDisplay(int32_t id, char* text, size_t size) override
     {
         std::snprintf(text, size, "%d", id);
@@ -35,7 +35,9 @@ public:
     void setEditorViewSwitch(bool) override {}
     bool hostIsAuWrapper() const override { return false; }
 
+    static constexpr int32_t kPageParameter = 55;
     long idleTicks = 0;
+    float page = 0.f;  // the main page the editor opens on
 
 private:
     static void print(const char* what, int32_t id, float value)

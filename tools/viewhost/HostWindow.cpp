@@ -110,6 +110,30 @@ HostWindow::Child HostWindow::child() const
     return result;
 }
 
+bool HostWindow::click(int x, int y) const
+{
+    const Child target = child();
+    if (target.window == 0)
+        return false;
+    for (const uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE}) {
+        xcb_button_press_event_t event{};
+        event.response_type = type;
+        event.detail = 1;
+        event.time = XCB_CURRENT_TIME;
+        event.root = window_;
+        event.event = target.window;
+        event.child = XCB_NONE;
+        event.event_x = static_cast<int16_t>(x);
+        event.event_y = static_cast<int16_t>(y);
+        event.same_screen = 1;
+        const uint32_t mask =
+            type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE;
+        xcb_send_event(connection_, 0, target.window, mask, reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(connection_);
+    return true;
+}
+
 bool HostWindow::screenshot(const std::string& path) const
 {
     xcb_get_image_reply_t* image = xcb_get_image_reply(

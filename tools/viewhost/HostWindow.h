@@ -39,6 +39,8 @@ public:
     };
     // The first child window (the plug-in's), if any.
     Child child() const;
+    // A left click (press and release) sent to the plug-in's window at window pixel x, y.
+    bool click(int x, int y) const;
     // Writes what the window shows as a PNG file.
     bool screenshot(const std::string& path) const;
     int resizeRequests() const { return resizeRequests_; }

@@ -3,6 +3,9 @@
 // and reopen the view. Progress goes to standard output, one line per event:
 //   view W×H attached in T ms | mapped W×H window ID after T ms | screenshot FILE |
 //   cycle N closed, registrations R | controller ... (--builtin) | host edits: ...
+//
+// The editor's preferences (language, scale) are written to a settings folder of its own,
+// named to the plug-in by $BFORG_DEV_DIR and removed at the end.
 #include "gui/EditorView.h"
 #include "host/HostContext.h"
 #include "host/Module.h"
@@ -14,9 +17,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,19 +53,78 @@ struct Options
     std::vector<Shot> shots;
     int cycles = 1;
     int quitAfterMs = -1;
+    std::string language = "en";
+    int scalePercent = 100;
+    std::string page = "kit";
+    // Left clicks at unscaled editor positions, made one by one after the window maps.
+    std::vector<std::pair<int, int>> clicks;
+};
+
+// Value of the page parameter (55) for a main page; the settings page opens over the mixer.
+bool pageValue(const std::string& page, float& value)
+{
+    if (page == "kit")
+        value = 0.f;
+    else if (page == "mixer" || page == "settings")
+        value = 1.f;
+    else if (page == "grooves")
+        value = 0.5f;
+    else
+        return false;
+    return true;
+}
+
+// The settings button of the main pages, unscaled.
+constexpr int kSettingsButtonX = 865;
+constexpr int kSettingsButtonY = 556;
+// Clicks start this long after the window mapped, one every kClickStepMs.
+constexpr int kFirstClickMs = 300;
+constexpr int kClickStepMs = 100;
+
+// A settings folder for the editor's preferences, removed when viewhost ends.
+class SettingsFolder
+{
+public:
+    bool make(const Options& options)
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bf-viewhost-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return false;
+        path_ = pattern;
+        std::ofstream(path_ + "/language.txt") << options.language;
+        std::ofstream(path_ + "/ui_scaling.txt") << options.scalePercent << " %";
+        return setenv("BFORG_DEV_DIR", path_.c_str(), 1) == 0;
+    }
+    ~SettingsFolder()
+    {
+        if (path_.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+private:
+    std::string path_;
 };
 
 void usage()
 {
     std::fprintf(stderr,
                  "usage: viewhost [--bundle PATH | --builtin] [--screenshot FILE --after MS]...\n"
-                 "                [--cycles N] [--quit-after MS]\n"
+                 "                [--cycles N] [--quit-after MS] [--language CODE]\n"
+                 "                [--scale PERCENT] [--page kit|mixer|grooves|settings]\n"
                  "  --bundle PATH     the plug-in bundle (default: the one built with viewhost)\n"
                  "  --builtin         the editor linked into viewhost, with a printing controller\n"
                  "  --screenshot FILE write the window as PNG, --after MS after opening\n"
                  "  --cycles N        open and close the view N times (default 1)\n"
                  "  --quit-after MS   close the view MS after opening (default: 300 ms after the\n"
-                 "                    last screenshot, or 1000 ms)\n");
+                 "                    last screenshot, or 1000 ms)\n"
+                 "  --language CODE   the editor's language: en de fr it es pt (default en)\n"
+                 "  --scale PERCENT   the editor's scale: 80 100 125 150 175 200 (default 100)\n"
+                 "  --page PAGE       the page shown (default kit)\n"
+                 "  --click X,Y       a left click at an unscaled editor position after the\n"
+                 "                    window maps (repeatable; before --page settings's own)\n");
 }
 
 bool parse(int argc, char** argv, Options& options)
@@ -79,10 +144,27 @@ bool parse(int argc, char** argv, Options& options)
             options.cycles = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--quit-after" && hasValue) {
             options.quitAfterMs = std::atoi(argv[++i]);
+        } else if (arg == "--language" && hasValue) {
+            options.language = argv[++i];
+        } else if (arg == "--scale" && hasValue) {
+            options.scalePercent = std::atoi(argv[++i]);
+        } else if (arg == "--page" && hasValue) {
+            options.page = argv[++i];
+            float ignored = 0;
+            if (!pageValue(options.page, ignored))
+                return false;
+        } else if (arg == "--click" && hasValue) {
+            int x = 0;
+            int y = 0;
+            if (std::sscanf(argv[++i], "%d,%d", &x, &y) != 2)
+                return false;
+            options.clicks.emplace_back(x, y);
         } else {
             return false;
         }
     }
+    if (options.page == "settings")
+        options.clicks.emplace_back(kSettingsButtonX, kSettingsButtonY);
     if (options.quitAfterMs < 0) {
         int last = 700;
         for (const Shot& shot : options.shots)
@@ -98,6 +180,9 @@ class ViewSource
 public:
     bool open(const Options& options)
     {
+        float page = 0;
+        pageValue(options.page, page);
+        builtin_.page = page;
         if (options.builtin)
             return true;
         std::string error;
@@ -112,6 +197,8 @@ public:
             std::fprintf(stderr, "viewhost: %s\n", error.empty() ? "no controller" : error.c_str());
             return false;
         }
+        instance_->controller()->setParamNormalized(bf::viewhost::BuiltinController::kPageParameter,
+                                                    page);
         return true;
     }
     IPtr<IPlugView> createView()
@@ -151,6 +238,11 @@ int main(int argc, char** argv)
         usage();
         return kUsage;
     }
+    SettingsFolder settings;
+    if (!settings.make(options)) {
+        std::fprintf(stderr, "viewhost: cannot make a settings folder\n");
+        return kNoHost;
+    }
     ViewSource source;
     if (!source.open(options))
         return kNoHost;
@@ -184,6 +276,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
 
         bool mapped = false;
+        size_t nextClick = 0;
+        int mappedAt = 0;
         size_t nextShot = 0;
         std::vector<Shot> shots = options.shots;
         std::sort(shots.begin(), shots.end(),
@@ -197,12 +291,19 @@ int main(int argc, char** argv)
                 const auto child = window.child();
                 if (child.viewable) {
                     mapped = true;
+                    mappedAt = elapsed;
                     const std::chrono::duration<double, std::milli> mapTime =
                         std::chrono::steady_clock::now() - openStart;
                     std::printf("mapped %dx%d window 0x%x after %.0f ms\n", child.width,
                                 child.height, window.window(), mapTime.count());
                     std::fflush(stdout);
                 }
+            }
+            if (mapped && nextClick < options.clicks.size() &&
+                elapsed >= mappedAt + kFirstClickMs + static_cast<int>(nextClick) * kClickStepMs) {
+                const double scale = options.scalePercent / 100.0;
+                const auto [x, y] = options.clicks[nextClick++];
+                window.click(static_cast<int>(x * scale), static_cast<int>(y * scale));
             }
             while (nextShot < shots.size() && shots[nextShot].atMs <= elapsed) {
                 const bool ok = window.screenshot(shots[nextShot].path);
