@@ -52,7 +52,7 @@ constexpr int32_t kComposerUndo = 579;
 CGui::CGui(IEditorController* controller_, const SettingsStore& store)
     : COrvEditor(controller_, &kEditorRect), store_(store)
 {
-    loadPictures();
+    loadFonts();
     showSavingNotice = store_.ReadSettingFile(kSavingWarningFile).value_or("") != "1";
     importSignature = store_.ReadSettingFile(kImportSignatureFile).value_or("") == "true";
     containers = pages_.data();
@@ -70,15 +70,8 @@ CGui::~CGui()
         close();
 }
 
-void CGui::loadPictures()
+void CGui::loadFonts()
 {
-    for (int32_t i = 0; i < kImageCount; ++i) {
-        auto picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[i]));
-        // A picture that comes back empty is asked for once more under the same name.
-        if (picture->getWidth() == 0)
-            picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[i]));
-        images[static_cast<size_t>(i)] = picture;
-    }
     for (int32_t f = 0; f < kFontCount; ++f) {
         fonts[static_cast<size_t>(f)] =
             makeOwned<CBmpFont>(kFontDefs[f].image, kFontDefs[f].metrics);
@@ -103,7 +96,18 @@ CViewContainer* CGui::page(int32_t index) const
 
 CBitmap* CGui::image(int32_t index) const
 {
-    return index >= 0 && index < kImageCount ? images[static_cast<size_t>(index)].get() : nullptr;
+    if (index < 0 || index >= kImageCount)
+        return nullptr;
+    // Pictures are loaded when first used and kept while the editor lives: a window shows
+    // only one language of each group, and a picture decoded once serves every later editor.
+    SharedPointer<CBitmap>& picture = images[static_cast<size_t>(index)];
+    if (!picture) {
+        picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[index]));
+        // A picture that comes back empty is asked for once more under the same name.
+        if (picture->getWidth() == 0)
+            picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[index]));
+    }
+    return picture.get();
 }
 
 CBmpFont* CGui::font(Font f) const

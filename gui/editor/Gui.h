@@ -9,7 +9,9 @@
 // frame; notices and the settings page are shown as the frame's modal view, one at a time,
 // further notices wait in a queue. Dialogs and panels of the settings page lie inside page 20.
 //
-// Thread: MT only, except that the hit word may be set from any thread (noteHit).
+// Pictures are loaded at their first use and kept while the editor lives.
+//
+// Thread: MT only; the word of pending hits is atomic.
 #include "gui/OrvEditor.h"
 #include "gui/editor/EditorTables.h"
 #include "gui/editor/Language.h"
@@ -125,7 +127,7 @@ protected:
     virtual uint32_t tickCount() const;
 
     // --- editor state
-    std::array<SharedPointer<CBitmap>, editor::kImageCount> images;
+    mutable std::array<SharedPointer<CBitmap>, editor::kImageCount> images;
     std::array<SharedPointer<CBmpFont>, kFontCount> fonts;
     COrvLabel* valueTip = nullptr;
     int32_t valueTipControl = -1;
@@ -173,7 +175,7 @@ private:
     std::array<uint8_t, editor::kPageCount> pageVisible_{};
     std::array<CView*, editor::kControlCount> views_{};
 
-    void loadPictures();
+    void loadFonts();
     // Open steps.
     void readScalingFile();
     void createPages();
@@ -195,6 +197,12 @@ private:
     void destroyPages();
     // The picture of a control's page (image 0 on the frame, null when the page has none).
     CBitmap* pagePicture(int32_t page) const;
+    // The image index of a page's picture in the current language, or −1.
+    int32_t pageImage(int32_t page) const;
+    // A picture's size without decoding it where possible.
+    CPoint imageSize(int32_t index) const;
+    // Gives a page its picture before it is first shown.
+    void preparePage(int32_t page);
     void setPageVisible(int32_t page, bool visible);
 
     // Value handling.

@@ -12,6 +12,7 @@
 #include "gui/widgets/Pane.h"
 #include "gui/widgets/ScrollView1.h"
 #include "gui/widgets/ViewContainer1.h"
+#include "platform/EmbeddedResources.h"
 
 #include <algorithm>
 
@@ -58,7 +59,54 @@ CBitmap* CGui::pagePicture(int32_t pageIndex) const
         return image(0);
     if (pageIndex >= kPageCount)
         return nullptr;
-    return image(kPageTable[pageIndex].image);
+    return image(pageImage(pageIndex));
+}
+
+int32_t CGui::pageImage(int32_t pageIndex) const
+{
+    if (pageIndex < 0 || pageIndex >= kPageCount)
+        return -1;
+    for (const LanguageGroupUse& use : kLanguageGroupUses)
+        if (use.isPage && use.target == pageIndex)
+            return use.firstImage + groupMember(use.order, languageIndex);
+    return kPageTable[pageIndex].image;
+}
+
+CPoint CGui::imageSize(int32_t index) const
+{
+    // The size from the PNG header, so that a page can be sized before its picture is decoded.
+    if (index >= 0 && index < kImageCount) {
+        if (const auto bytes = platform::findEmbeddedResource(kImageTable[index], "BIN")) {
+            static const uint8_t kSignature[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+            const auto& b = *bytes;
+            if (b.size() >= 24 &&
+                std::equal(std::begin(kSignature), std::end(kSignature), b.begin())) {
+                const auto be32 = [&](size_t at) {
+                    return (static_cast<uint32_t>(b[at]) << 24) |
+                           (static_cast<uint32_t>(b[at + 1]) << 16) |
+                           (static_cast<uint32_t>(b[at + 2]) << 8) | b[at + 3];
+                };
+                const uint32_t width = be32(16);
+                const uint32_t height = be32(20);
+                if (width > 0 && height > 0 && width <= 32767 && height <= 32767)
+                    return CPoint(width, height);
+            }
+        }
+    }
+    CBitmap* picture = image(index);
+    return picture != nullptr ? picture->getSize() : CPoint(0, 0);
+}
+
+void CGui::preparePage(int32_t pageIndex)
+{
+    // A page's picture is set when the page is first shown.
+    CViewContainer* container = page(pageIndex);
+    if (container == nullptr || container->getBackground() != nullptr ||
+        (kPageTable[pageIndex].flags & 15) == kPageScrolling)
+        return;
+    if (CBitmap* picture = pagePicture(pageIndex))
+        container->setBackground(picture);
 }
 
 void CGui::createPages()
@@ -69,13 +117,12 @@ void CGui::createPages()
         pageVisible_[static_cast<size_t>(p)] = 0;
         if (row.flags == kPageUnused)
             continue;
-        CBitmap* picture = image(row.image);
         CCoord width = row.width;
         CCoord height = row.height;
         if (width <= 0 || height <= 0) {
-            CBitmap* sizeOf = picture != nullptr ? picture : image(0);
-            width = sizeOf != nullptr ? sizeOf->getWidth() : kEditorWidth;
-            height = sizeOf != nullptr ? sizeOf->getHeight() : kEditorHeight;
+            const CPoint size = imageSize(row.image >= 0 ? pageImage(p) : 0);
+            width = size.x > 0 ? size.x : kEditorWidth;
+            height = size.y > 0 ? size.y : kEditorHeight;
         }
         CCoord left = row.x;
         CCoord top = row.y;
@@ -87,7 +134,7 @@ void CGui::createPages()
         CViewContainer* container = nullptr;
         if ((row.flags & 15) == kPageScrolling) {
             auto* scroll = new CScrollView1(rect, CRect(0, 0, width, height), kScrollViewStyle,
-                                            kScrollbarWidth, picture);
+                                            kScrollbarWidth, nullptr);
             // A quiet bar on the page's dark wells.
             scroll->getScrollbarDrawer().fillColor = kScrollerColor;
             scroll->getScrollbarDrawer().frameColor = kScrollerColor;
@@ -95,8 +142,9 @@ void CGui::createPages()
             // The page picture behind shows through.
             container->setTransparency(true);
         } else {
-            container = new CViewContainer1(rect, picture);
-            if (picture == nullptr)
+            // The picture comes when the page is first shown (preparePage).
+            container = new CViewContainer1(rect, nullptr);
+            if (row.image < 0)
                 container->setTransparency(true);
         }
         pages_[static_cast<size_t>(p)] = container;

@@ -38,10 +38,12 @@ void CGui::setLanguage(int32_t index)
     if (!uiOpen || frame == nullptr)
         return;
     for (const LanguageGroupUse& use : kLanguageGroupUses) {
-        CBitmap* picture = image(use.firstImage + groupMember(use.order, index));
         CView* target = use.isPage ? page(use.target) : control(use.target);
-        if (target != nullptr) {
-            target->setBackground(picture);
+        // A page not shown yet takes its language's picture when it is first shown.
+        if (target == nullptr || (use.isPage && target->getBackground() == nullptr))
+            continue;
+        {
+            target->setBackground(image(use.firstImage + groupMember(use.order, index)));
             target->invalid();
         }
     }

@@ -50,6 +50,7 @@ void CGui::showMainPage(int32_t p)
     if (frame == nullptr || !isMainPage(p) || page(p) == nullptr)
         return;
     CViewContainer* target = page(p);
+    preparePage(p);
     if (p == currentPage && target->getParentView() == frame) {
         target->invalid();
         return;
@@ -75,6 +76,7 @@ bool CGui::showModal(int32_t p)
     CViewContainer* container = page(p);
     if (frame == nullptr || container == nullptr || frame->getModalView() != nullptr)
         return false;
+    preparePage(p);
     if (CView* parent = container->getParentView()) {
         container->remember();
         parent->asViewContainer()->removeView(container, true);
@@ -107,6 +109,7 @@ void CGui::showInSettings(int32_t p)
     CViewContainer* container = page(p);
     if (settings == nullptr || container == nullptr)
         return;
+    preparePage(p);
     if (container->getParentView() != settings) {
         container->remember();
         if (!settings->addView(container))
@@ -159,6 +162,7 @@ void CGui::switchSettingsPanel(float value)
     }
     if (k >= 0 && k < 4) {
         CViewContainer* panel = page(kSettingsPanels[k]);
+        preparePage(kSettingsPanels[k]);
         if (panel != nullptr) {
             panel->remember();
             if (!settings->addView(panel))

@@ -42,6 +42,11 @@ TEST_F(LanguageEditorTest, ItalianShowsTheItalianMemberOfEveryGroup)
     for (const LanguageGroupUse& use : kLanguageGroupUses) {
         CView* target = use.isPage ? gui->page(use.target) : gui->control(use.target);
         ASSERT_NE(target, nullptr) << use.target;
+        // A page takes its picture when it is shown.
+        if (use.isPage) {
+            ASSERT_TRUE(gui->showModal(use.target)) << use.target;
+            gui->closeModal();
+        }
         const std::string name = backgroundName(target);
         EXPECT_NE(name.find("IT.png"), std::string::npos) << use.target << " " << name;
     }
@@ -50,7 +55,7 @@ TEST_F(LanguageEditorTest, ItalianShowsTheItalianMemberOfEveryGroup)
     const auto& pictures = gui->getAboutView()->pictures();
     ASSERT_FALSE(pictures.empty());
     EXPECT_EQ(pictures[0].bitmap->getResourceDescription().name(), "about_check_versionIT.png");
-    // Back to English: the plain names.
+    // Back to English: the plain names, for pages shown before too.
     gui->setLanguage(0);
     EXPECT_EQ(backgroundName(gui->page(13)), "warning_content_missing.png");
     EXPECT_EQ(backgroundName(gui->control(0)), "grooves_draganddrop_noteEN.png");
@@ -69,6 +74,7 @@ TEST_F(LanguageEditorTest, TheLanguagePanelShowsAndChoosesByFlag)
     // The sixth flag is Italian.
     flags->childSelected(5);
     EXPECT_EQ(gui->getLanguageIndex(), 3);
+    gui->onProcessorValue(177, 1.f);
     EXPECT_EQ(backgroundName(gui->page(8)), "warning_samplerate_lowIT.png");
 }
 
