@@ -197,10 +197,38 @@ TEST_F(ViewhostOnXvfb, TheBundlesViewOpensAndTakesAClick)
     openAndClick({"--bundle", BF_BUNDLE_PATH});
 }
 
-// Under valgrind in plain builds; sanitizer builds check with LeakSanitizer instead.
-TEST_F(ViewhostOnXvfb, ClosingAndReopeningFiveTimesLeaksNothing)
+// The window takes int(945 × f) × int(582 × f) at every scale, and at 150 % a click of the X
+// server at the scaled position of the kit page's mixer button reaches it.
+TEST_F(ViewhostOnXvfb, EveryScaleSizesTheWindowAndClicksReachTheirControl)
 {
-    std::vector<std::string> args{BF_VIEWHOST, "--builtin", "--cycles", "5", "--quit-after", "400"};
+    if (!haveProgram("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    for (const int percent : {80, 125, 175, 200}) {
+        Viewhost viewhost(
+            {BF_VIEWHOST, "--builtin", "--scale", std::to_string(percent), "--quit-after", "500"});
+        ASSERT_TRUE(viewhost.started());
+        EXPECT_EQ(viewhost.finish(), 0);
+        const std::string size =
+            std::to_string(945 * percent / 100) + "x" + std::to_string(582 * percent / 100);
+        EXPECT_TRUE(viewhost.has("mapped " + size)) << ::testing::PrintToString(viewhost.lines);
+    }
+    Viewhost viewhost({BF_VIEWHOST, "--builtin", "--scale", "150", "--page", "kit", "--screenshot",
+                       file("kit.png"), "--after", "400", "--quit-after", "1200"});
+    ASSERT_TRUE(viewhost.started());
+    ASSERT_TRUE(viewhost.waitFor("screenshot")) << ::testing::PrintToString(viewhost.lines);
+    // The mixer button's centre (391, 553) at 150 %.
+    ASSERT_EQ(runProgram({"xdotool", "mousemove", "--sync", "586", "830", "click", "1"}), 0);
+    EXPECT_EQ(viewhost.finish(), 0);
+    EXPECT_TRUE(viewhost.has("mapped 1417x873")) << ::testing::PrintToString(viewhost.lines);
+    EXPECT_TRUE(viewhost.has("controller setParameterNotify 55 1"))
+        << ::testing::PrintToString(viewhost.lines);
+}
+
+// Under valgrind in plain builds; sanitizer builds check with LeakSanitizer instead.
+TEST_F(ViewhostOnXvfb, ClosingAndReopeningTenTimesLeaksNothing)
+{
+    std::vector<std::string> args{BF_VIEWHOST, "--builtin",    "--cycles",
+                                  "10",        "--quit-after", "300"};
 #ifdef BF_SANITIZED
     setenv("LSAN_OPTIONS", "exitcode=99:suppressions=" BF_LSAN_SUPPRESSIONS, 1);
 #else
@@ -213,7 +241,7 @@ TEST_F(ViewhostOnXvfb, ClosingAndReopeningFiveTimesLeaksNothing)
     Viewhost viewhost(args);
     ASSERT_TRUE(viewhost.started());
     EXPECT_EQ(viewhost.finish(), 0) << ::testing::PrintToString(viewhost.lines);
-    for (int cycle = 1; cycle <= 5; ++cycle)
+    for (int cycle = 1; cycle <= 10; ++cycle)
         EXPECT_TRUE(viewhost.has("cycle " + std::to_string(cycle) + " closed, registrations 0"));
 }
 
