@@ -1,0 +1,182 @@
+// The editor as a host opens it: the plug-in's code linked in, the controller's own view
+// attached headless, the processor rendering a one-piece development kit (a kick on note 36).
+// Edits made with the mouse reach the processor and change what it renders; the host's
+// automation and the processor's hits come back into the window.
+#include "gui/editor/Gui.h"
+#include "gui/toolkit/Frame.h"
+#include "gui/toolkit/HeadlessFrame.h"
+#include "gui/widgets/Label.h"
+#include "host/HostContext.h"
+#include "host/Module.h"
+#include "host/PluginInstance.h"
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/base/smartpointer.h"
+#include "tests/support/DevelopmentFolder.h"
+
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
+
+namespace bf::test {
+namespace {
+
+using namespace Steinberg;
+using Kind = host::HandlerCall::Kind;
+
+constexpr int32 kBlock = 256;
+constexpr int16 kKickNote = 36;
+
+class BundleEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeDevelopmentKit(folder.path(), 4410);
+        std::ofstream(folder.path() + "/language.txt") << "en";
+        module = host::Module::fromFactoryFunction(&GetPluginFactory);
+        ASSERT_TRUE(module);
+        context = host::HostContext::make();
+        std::string error;
+        instance = host::PluginInstance::create(*module, *context, error);
+        ASSERT_TRUE(instance) << error;
+        ASSERT_EQ(instance->setBusArrangements(8), kResultOk);
+        instance->activateDefaultBuses();
+        ASSERT_EQ(instance->setupProcessing(48000.0, kBlock), kResultOk);
+        instance->setActive(true);
+        instance->setProcessing(true);
+        host::ProcessConfig config;
+        config.maxBlock = kBlock;
+        block = instance->makeProcessBlock(config);
+        block->outputs().offer(8);
+        // The mixer page.
+        instance->controller()->setParamNormalized(55, 1.0);
+        view = Steinberg::owned(instance->controller()->createView("editor"));
+        gui = dynamic_cast<CGui*>(view.get());
+        ASSERT_NE(gui, nullptr);
+        ASSERT_EQ(view->attached(nullptr, kPlatformTypeHeadless), kResultTrue);
+        frame = HeadlessFrame::of(gui->getFrame());
+        ASSERT_NE(frame, nullptr);
+        ticks(2);
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->removed();
+        view = nullptr;
+        block.reset();
+        if (instance) {
+            instance->setProcessing(false);
+            instance->setActive(false);
+        }
+        instance.reset();
+        module.reset();
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame->advanceTime(10);
+    }
+    // Hands the host the edits the editor made since the last call, as the next block's
+    // parameter changes.
+    void deliverEdits()
+    {
+        const auto calls = instance->handler().calls();
+        for (size_t i = delivered; i < calls.size(); ++i)
+            if (calls[i].kind == Kind::performEdit)
+                block->inputChanges().addChange(calls[i].paramId, 0, calls[i].value);
+        delivered = calls.size();
+    }
+    // Plays the kick and returns the loudest sample of the first blocks.
+    float playKick()
+    {
+        deliverEdits();
+        block->inputEvents().addNoteOn(0, 0, kKickNote, 1.0f);
+        float peak = 0.f;
+        for (int b = 0; b < 4; ++b) {
+            block->outputs().fill(0.f);
+            EXPECT_EQ(block->process(kBlock), kResultOk);
+            for (int32 bus = 0; bus < 8; ++bus)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int32 i = 0; i < kBlock; ++i)
+                        peak = std::max(peak, std::fabs(block->outputs().channel(bus, ch)[i]));
+        }
+        return peak;
+    }
+    CControl* controlAt(int32_t index) const
+    {
+        return dynamic_cast<CControl*>(gui->control(index));
+    }
+
+    ScratchFolder folder;
+    ScopedEnv dev{"BFORG_DEV_DIR", folder.path().c_str()};
+    std::unique_ptr<host::Module> module;
+    IPtr<host::HostContext> context;
+    std::unique_ptr<host::PluginInstance> instance;
+    std::unique_ptr<host::ProcessBlock> block;
+    IPtr<IPlugView> view;
+    CGui* gui = nullptr;
+    HeadlessFrame* frame = nullptr;
+    size_t delivered = 0;
+};
+
+TEST_F(BundleEditorTest, AFaderDraggedWithTheMouseChangesTheRenderedLevel)
+{
+    ASSERT_EQ(gui->getCurrentPage(), CGui::kPageMixer);
+    ASSERT_EQ(gui->modalPage(), -1);
+    const float before = playKick();
+    ASSERT_GT(before, 0.f);
+    // Channel 0's fader handle, dragged to the bottom.
+    const CRect fader = gui->control(48)->getViewSize();
+    const double level = controlAt(48)->getValue();
+    const double handleTop = fader.top + (1.0 - level) * (fader.getHeight() - 26);
+    const CPoint grab((fader.left + fader.right) / 2, handleTop + 13);
+    frame->mouseDown(grab);
+    frame->mouseMove(CPoint(grab.x, grab.y + 40), kLButton);
+    frame->mouseMove(CPoint(grab.x, fader.bottom + 20), kLButton);
+    frame->mouseUp(CPoint(grab.x, fader.bottom + 20));
+    EXPECT_FLOAT_EQ(controlAt(48)->getValue(), 0.f);
+    EXPECT_EQ(instance->controller()->getParamNormalized(0), 0.0);
+    EXPECT_GE(instance->handler().count(Kind::beginEdit), 1);
+    EXPECT_GE(instance->handler().count(Kind::endEdit), 1);
+    ticks(25);  // the kick rings out
+    const float after = playKick();
+    EXPECT_LT(after, before * 0.1f);
+}
+
+TEST_F(BundleEditorTest, HostAutomationMovesTheFaderAndTheMasterText)
+{
+    instance->controller()->setParamNormalized(0, 0.3);
+    EXPECT_FLOAT_EQ(controlAt(48)->getValue(), 0.3f);
+    instance->controller()->setParamNormalized(53, 0.25);
+    EXPECT_FLOAT_EQ(controlAt(47)->getValue(), 0.25f);
+    Vst::String128 text{};
+    instance->controller()->getParamStringByValue(53, 0.25, text);
+    std::string expected;
+    for (int i = 0; text[i] != 0; ++i)
+        expected += static_cast<char>(text[i]);
+    EXPECT_EQ(dynamic_cast<COrvLabel*>(gui->control(575))->getText(), expected);
+}
+
+TEST_F(BundleEditorTest, APlayedNoteLightsItsChannelAndFlashesItsPieceWithinTwoTicks)
+{
+    gui->showMainPage(CGui::kPageKit);
+    EXPECT_FALSE(gui->control(31)->isVisible());
+    playKick();
+    ticks(2);
+    EXPECT_TRUE(gui->control(31)->isVisible());
+    CBitmap* light = gui->control(74)->getBackground();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getResourceDescription().name(), "instrument_hit.png");
+    EXPECT_EQ(gui->control(87)->getBackground()->getResourceDescription().name(),
+              "instrument_hit.png");
+    ticks(12);
+    EXPECT_FALSE(gui->control(31)->isVisible());
+    EXPECT_EQ(gui->control(74)->getBackground()->getResourceDescription().name(),
+              "instrument_active.png");
+}
+
+}  // namespace
+}  // namespace bf::test
