@@ -200,6 +200,17 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
             sendData(2, &flag, 1);
             return true;
         }
+        case kComposerClear:
+        case kComposerUndo: {
+            // The composer's one-step clear and its undo.
+            if (!press)
+                return true;
+            const uint8_t cleared = index == kComposerClear ? 1 : 0;
+            sendData(6, &cleared, 1);
+            showControl(kComposerUndo, cleared != 0);
+            showControl(kComposerClear, cleared == 0);
+            return true;
+        }
         case 563:
         case 564:
         case 565: {

@@ -227,8 +227,10 @@ TEST_F(ViewhostOnXvfb, EveryScaleSizesTheWindowAndClicksReachTheirControl)
 // Under valgrind in plain builds; sanitizer builds check with LeakSanitizer instead.
 TEST_F(ViewhostOnXvfb, ClosingAndReopeningTenTimesLeaksNothing)
 {
-    std::vector<std::string> args{BF_VIEWHOST, "--builtin",    "--cycles",
-                                  "10",        "--quit-after", "300"};
+    // Each time the mixer's kit button and then the settings button are clicked.
+    std::vector<std::string> args{BF_VIEWHOST, "--builtin", "--page",       "mixer",
+                                  "--click",   "50,556",    "--click",      "865,556",
+                                  "--cycles",  "10",        "--quit-after", "700"};
 #ifdef BF_SANITIZED
     setenv("LSAN_OPTIONS", "exitcode=99:suppressions=" BF_LSAN_SUPPRESSIONS, 1);
 #else
@@ -243,6 +245,8 @@ TEST_F(ViewhostOnXvfb, ClosingAndReopeningTenTimesLeaksNothing)
     EXPECT_EQ(viewhost.finish(), 0) << ::testing::PrintToString(viewhost.lines);
     for (int cycle = 1; cycle <= 10; ++cycle)
         EXPECT_TRUE(viewhost.has("cycle " + std::to_string(cycle) + " closed, registrations 0"));
+    EXPECT_TRUE(viewhost.has("controller setParameterNotify 55 0"))
+        << ::testing::PrintToString(viewhost.lines);
 }
 
 TEST_F(ViewhostOnXvfb, TheBundlesViewSurvivesFiveCycles)

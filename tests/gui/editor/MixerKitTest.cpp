@@ -172,6 +172,25 @@ TEST_F(MixerKitTest, AKitClickPlaysThePieceAndReleasesIt)
     EXPECT_EQ(commands(168).back(), (Call{"sendCommand", 168, -38.f / 128.f}));
 }
 
+TEST_F(MixerKitTest, TheComposerClearsWithOneUndo)
+{
+    openOn(0.5f);
+    EXPECT_TRUE(gui->control(578)->isVisible());
+    EXPECT_FALSE(gui->control(579)->isVisible());
+    host->click(centreOf(578));
+    EXPECT_EQ(controller.callsOf("sendData").back(), (Call{"sendData", 6, 1.f}));
+    EXPECT_EQ(controller.lastData, std::vector<uint8_t>{1});
+    EXPECT_FALSE(gui->control(578)->isVisible());
+    EXPECT_TRUE(gui->control(579)->isVisible());
+    host->click(centreOf(579));
+    EXPECT_EQ(controller.lastData, std::vector<uint8_t>{0});
+    EXPECT_TRUE(gui->control(578)->isVisible());
+    EXPECT_FALSE(gui->control(579)->isVisible());
+    // The processor's word that the composition is cleared shows the undo.
+    gui->onProcessorValue(176, 0.f);
+    EXPECT_TRUE(gui->control(579)->isVisible());
+}
+
 TEST_F(MixerKitTest, StepButtonsRepeatWhileHeld)
 {
     openOn(0.f);

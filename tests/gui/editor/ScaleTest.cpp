@@ -180,6 +180,44 @@ TEST_F(ScaleTest, TheHostsContentScaleMultipliesTheUsersScale)
     EXPECT_EQ(gui->getCurrentPage(), CGui::kPageMixer);
 }
 
+TEST_F(ScaleTest, TheSettingsPageWritesTheScaleOnOkAndRestoresItOnCancel)
+{
+    controller.values[55] = 1.f;
+    open();
+    auto* selector = dynamic_cast<CLed*>(gui->control(179));
+    auto choose = [&](int32_t k) {
+        selector->setValue(static_cast<float>(k) / 128.f);
+        gui->valueChanged(selector);
+    };
+    // Cancel after choosing 150 %: back to 100 %, the file untouched.
+    host->click(centreOf(160));
+    ASSERT_EQ(gui->modalPage(), CGui::kPageSettings);
+    choose(3);
+    EXPECT_EQ(lastRequest().getWidth(), 1417);
+    host->click(centreOf(168));
+    EXPECT_EQ(gui->modalPage(), -1);
+    EXPECT_EQ(lastRequest().getWidth(), 945);
+    EXPECT_EQ(settings.read("ui_scaling.txt"), "100 %");
+    // German chosen and cancelled: English again, and written so.
+    host->click(centreOf(160));
+    dynamic_cast<CLed*>(gui->control(182))->childSelected(1);
+    EXPECT_EQ(gui->getLanguageIndex(), 1);
+    host->click(centreOf(168));
+    EXPECT_EQ(gui->getLanguageIndex(), 0);
+    EXPECT_EQ(settings.read("language.txt"), "en");
+    // OK after choosing 150 %: written as "150 %".
+    host->click(centreOf(160));
+    choose(3);
+    host->click(centreOf(167));
+    EXPECT_EQ(gui->modalPage(), -1);
+    EXPECT_EQ(settings.read("ui_scaling.txt"), "150 %");
+    // Opening and confirming without a change writes nothing.
+    settings.write("ui_scaling.txt", "marker");
+    host->click(centreOf(160));
+    host->click(centreOf(167));
+    EXPECT_EQ(settings.read("ui_scaling.txt"), "marker");
+}
+
 TEST_F(ScaleTest, ProcessorScaleValues)
 {
     open();
