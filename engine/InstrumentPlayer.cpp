@@ -13,6 +13,8 @@ InstrumentPlayer::InstrumentPlayer(float sampleRate, float chokeFadeTime)
     for (int32_t i = 0; i < kVoiceCount; ++i) {
         voices_[i] = CVoiceDrum(sampleRate);
         free_[i] = true;
+    }
+    for (int32_t i = 0; i < kOutgoingSlots; ++i) {
         outgoing_[i] = CVoiceDrum(sampleRate);
         outgoingFree_[i] = true;
     }
@@ -24,18 +26,24 @@ InstrumentPlayer::InstrumentPlayer(float sampleRate, float chokeFadeTime)
 void InstrumentPlayer::start(const NoteEvent& e)
 {
     const int32_t offset = std::max(e.sampleOffset, 0);
-    // A voice whose sound is over by the hit's frame is as good as free, even when that is
+    // A voice that is silent from the start of the block is taken first; failing that, one
+    // whose sound is over by the hit's frame is as good as free, even when that frame lies
     // inside the block still to be rendered.
     int32_t chosen = -1;
     for (int32_t i = 0; i < kVoiceCount && chosen < 0; ++i) {
-        if (free_[i] || voices_[i].framesLeft() <= offset)
+        if (free_[i] || voices_[i].framesLeft() == 0)
+            chosen = i;
+    }
+    for (int32_t i = 0; i < kVoiceCount && chosen < 0; ++i) {
+        if (voices_[i].framesLeft() <= offset)
             chosen = i;
     }
     if (chosen < 0) {
-        // All sounding: the voice started earliest gives way (the lowest index among equals).
+        // All sounding: the voice started earliest gives way (the first started among equals).
         chosen = 0;
         for (int32_t i = 1; i < kVoiceCount; ++i) {
-            if (started_[i] < started_[chosen])
+            if (started_[i] < started_[chosen] ||
+                (started_[i] == started_[chosen] && order_[i] < order_[chosen]))
                 chosen = i;
         }
     }
@@ -45,12 +53,13 @@ void InstrumentPlayer::start(const NoteEvent& e)
         handOver(voice, offset);
     voice.noteOn(e);
     started_[chosen] = clock_ + offset;
+    order_[chosen] = ++startCount_;
     free_[chosen] = false;
 }
 
 void InstrumentPlayer::handOver(const CVoiceDrum& voice, int32_t offset)
 {
-    for (int32_t i = 0; i < kVoiceCount; ++i) {
+    for (int32_t i = 0; i < kOutgoingSlots; ++i) {
         if (outgoingFree_[i] || outgoing_[i].framesLeft() == 0) {
             outgoing_[i] = voice;
             outgoing_[i].fadeOut(offset, stealFadeFrames_);
@@ -90,11 +99,12 @@ float InstrumentPlayer::layerScale(const NoteEvent& e) const
     }
 }
 
-bool InstrumentPlayer::renderSet(CVoiceDrum* voices, bool* free, int32_t frames, int32_t channels)
+bool InstrumentPlayer::renderSet(CVoiceDrum* voices, bool* free, int32_t count, int32_t frames,
+                                 int32_t channels)
 {
     float* scratch[2] = {scratch_[0], scratch_[1]};
     bool sounded = false;
-    for (int32_t i = 0; i < kVoiceCount; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         if (free[i])
             continue;
         CVoiceDrum& voice = voices[i];
@@ -123,8 +133,9 @@ void InstrumentPlayer::render(float* const* outputs, int32_t frames, int32_t cha
         const int32_t n = std::min(kChunkFrames, frames - done);
         for (int32_t c = 0; c < channels; ++c)
             std::memset(scratch_[c], 0, sizeof(float) * static_cast<size_t>(n));
-        const bool voicesSounded = renderSet(voices_, free_, n, channels);
-        const bool outgoingSounded = renderSet(outgoing_, outgoingFree_, n, channels);
+        const bool voicesSounded = renderSet(voices_, free_, kVoiceCount, n, channels);
+        const bool outgoingSounded =
+            renderSet(outgoing_, outgoingFree_, kOutgoingSlots, n, channels);
         if (!voicesSounded && !outgoingSounded)
             break;
         strip_.mixInto(outputs, channelCount, done, scratch, channels, n);

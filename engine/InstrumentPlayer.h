@@ -18,6 +18,9 @@ class InstrumentPlayer
 {
 public:
     static constexpr int32_t kVoiceCount = 20;
+    // Voices that have given way to a new hit and still have frames to play; more hand-overs
+    // than this within one block of one piece drop the rest of the oldest sound at once.
+    static constexpr int32_t kOutgoingSlots = 64;
     // Blocks are rendered in pieces of at most this many frames, so that no block length can
     // outgrow the scratch buffers.
     static constexpr int32_t kChunkFrames = 512;
@@ -37,7 +40,7 @@ public:
     InstrumentPlayer& operator=(const InstrumentPlayer&) = delete;
 
     // RT. Starts the event's sound at its sample offset on the first voice that is silent by
-    // then, or else on the one started earliest (the lowest index among equals), which sounds
+    // then, or else on the one started earliest (the first started among equals), which sounds
     // on up to that offset and then fades out over kStealFadeTime.
     void start(const NoteEvent& e);
     // RT. Fades every sounding voice (outgoing ones included) from `sampleOffset` on: hand =
@@ -61,20 +64,22 @@ private:
     // Weight of a voice of the given layer kind in the mix, or 0 when it is not heard.
     float layerScale(const NoteEvent& e) const;
     // Moves what `voice` still has to play into a free outgoing slot, ending at `offset` with
-    // the steal fade. With every slot taken (more than 20 hand-overs within a block or a fade)
-    // the voice's remainder is dropped.
+    // the steal fade. With every slot taken the voice's remainder is dropped.
     void handOver(const CVoiceDrum& voice, int32_t offset);
-    // Renders the busy voices of one set into the scratch buffers and frees those that ended;
-    // true when any was busy.
-    bool renderSet(CVoiceDrum* voices, bool* free, int32_t frames, int32_t channels);
+    // Renders the busy ones of `count` voices into the scratch buffers and frees those that
+    // ended; true when any was busy.
+    bool renderSet(CVoiceDrum* voices, bool* free, int32_t count, int32_t frames, int32_t channels);
 
     CVoiceDrum voices_[kVoiceCount];
     bool free_[kVoiceCount];
-    // Frame of the player's clock at which each voice's note begins.
+    // Frame of the player's clock at which each voice's note begins, and the order of the
+    // starts (for hits on the same frame).
     int64_t started_[kVoiceCount] = {};
+    uint64_t order_[kVoiceCount] = {};
+    uint64_t startCount_ = 0;
     // Outgoing voices: given way to a new hit, playing to its offset and fading out.
-    CVoiceDrum outgoing_[kVoiceCount];
-    bool outgoingFree_[kVoiceCount];
+    CVoiceDrum outgoing_[kOutgoingSlots];
+    bool outgoingFree_[kOutgoingSlots];
     int64_t clock_ = 0;  // frames rendered since construction
     int32_t stealFadeFrames_ = 1;
     ChannelStrip strip_;

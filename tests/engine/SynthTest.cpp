@@ -213,9 +213,12 @@ std::array<std::vector<float>, 2> renderInBlocks(const std::vector<TestPiece>& k
 
 TEST(SynthKit, TheRenderDoesNotDependOnTheBlockSize)
 {
-    // Piece 1: Poly, with a second version (two voices per hit), so 25 overlapping hits steal.
-    // Piece 2: not Poly, retriggered. Piece 3: a stereo cymbal, choked by pressure and muted by
-    // piece 4. Falling ramps show when a voice plays the wrong frame.
+    // Piece 1: Poly, with a second version (two voices per hit), so overlapping hits steal.
+    // Piece 2: not Poly, retriggered. Piece 3: a stereo cymbal, choked by pressure. Piece 4
+    // mutes pieces 1 and 3, the first time while stolen voices of piece 1 are fading out.
+    // Piece 5: short hits in quick succession, so that a new hit often finds a voice whose
+    // sound has just ended inside the block. Falling ramps show when a voice plays the wrong
+    // frame.
     TestPiece poly = piece(kPiece1, 1);
     poly.fadeMs = 10;
     poly.layers = {{TestSound{20000, 0.03f, 1, -1.0f, 0.01f, 1.0f, 0.4f, 0.005f}}};
@@ -227,15 +230,21 @@ TEST(SynthKit, TheRenderDoesNotDependOnTheBlockSize)
     cymbal.fadeMs = 20;
     cymbal.layers = {{TestSound{30000, 0.1f, 2, 0.07f, -1.0f, 1.0f, 1.0f, 0.02f}}};
     TestPiece muter = piece(42, 4);
-    muter.mutes = "3";
+    muter.mutes = "1+3";
     muter.layers = {{TestSound{3000, 0.15f, 1, -1.0f, -1.0f, 1.0f, 1.0f, 0.0f}}};
-    const std::vector<TestPiece> kit = {poly, hat, cymbal, muter};
+    TestPiece roll = piece(44, 5);
+    roll.layers = {{TestSound{270, 0.04f, 1, -1.0f, -1.0f, 1.0f, 1.0f, 0.01f}}};
+    const std::vector<TestPiece> kit = {poly, hat, cymbal, muter, roll};
 
     std::vector<TimedEvent> events;
     for (int32_t k = 0; k < 25; ++k)
         events.push_back({150 + 331 * k + (k % 3) * 7, kPiece1, 40 + 3 * k});
     for (const int32_t frame : {6000, 6000, 6001})  // stolen at the same and the next frame
         events.push_back({frame, kPiece1, 90});
+    for (int32_t k = 0; k < 12; ++k)
+        events.push_back({8000 + 150 * k, kPiece1, 60 + k});
+    for (int32_t k = 0; k < 60; ++k)
+        events.push_back({9000 + 14 * k + (k % 3) * 3, 44, 100});
     for (const int32_t frame : {500, 520, 700, 1023, 1024, 1025, 3000, 3100})
         events.push_back({frame, kPiece2, 100});
     for (const int32_t frame : {1000, 1600, 2600, 2601, 5000})
