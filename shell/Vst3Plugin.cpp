@@ -64,10 +64,8 @@ tresult PLUGIN_API CVst3Plugin::initialize(FUnknown* context)
 
     {
         CoreAccess::MessageScope scope(m_access);
-        if (scope.owns()) {
-            setSampleRate(processSetup.sampleRate);
+        if (scope.owns())
             publishValues();
-        }
     }
 
     for (int32 i = 1; i <= kOutputBuses; ++i) {
@@ -110,18 +108,35 @@ tresult PLUGIN_API CVst3Plugin::setupProcessing(ProcessSetup& setup)
         CoreAccess::MessageScope scope(m_access);
         if (scope.owns()) {
             applyRequests();
-            setSampleRate(setup.sampleRate);
             m_processMode = setup.processMode;
             setMaxBlockSize(setup.maxSamplesPerBlock);
-            resume();
-            if (takeValuesUpdateDue())
-                sendValuesUpdate();
-            queuePitchNames();
             publishValues();
         }
     }
+    m_setupPending = true;
     sendNotices();
     return AudioEffect::setupProcessing(setup);
+}
+
+// The kit is read for the set-up's rate when the processor is activated, not in
+// setupProcessing: a host's plug-in scan creates and sets up processors without ever
+// activating them, and must not pay for a kit load. Still on the message thread and before
+// any block.
+void CVst3Plugin::prepareForProcessing()
+{
+    if (!m_setupPending)
+        return;
+    CoreAccess::MessageScope scope(m_access);
+    if (!scope.owns())
+        return;
+    m_setupPending = false;
+    applyRequests();
+    setSampleRate(processSetup.sampleRate);
+    resume();
+    if (takeValuesUpdateDue())
+        sendValuesUpdate();
+    queuePitchNames();
+    publishValues();
 }
 
 tresult PLUGIN_API CVst3Plugin::setProcessing(TBool state)
@@ -132,6 +147,8 @@ tresult PLUGIN_API CVst3Plugin::setProcessing(TBool state)
 
 tresult PLUGIN_API CVst3Plugin::setActive(TBool state)
 {
+    if (state)
+        prepareForProcessing();
     m_active = state != 0;
     serviceMessageThread();
     msg::OutgoingMessage(*this, msg::kProcessorActive)

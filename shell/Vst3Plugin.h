@@ -122,6 +122,8 @@ private:
     void sendNotices();
     void sendParamMessage(int32_t id, float value);
     bool hostIsProcessing() const;
+    // Loads the kit for the rate of the last set-up and sends what follows a load.
+    void prepareForProcessing();
 
     CoreAccess m_access;
     MessageQueue m_requests;
@@ -133,6 +135,7 @@ private:
     int32_t m_processMode = Steinberg::Vst::kRealtime;
     bool m_hostIsAuWrapper = false;
     bool m_active = false;          // MT
+    bool m_setupPending = true;     // MT: set up (or created) since the last activation
     bool m_sendingNotices = false;  // MT: guards against re-entry through the peer
     ValueSnapshot m_snapshot;
     std::array<float, kNumParameters> m_published{};  // owner of the core

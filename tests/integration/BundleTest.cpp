@@ -265,7 +265,7 @@ TEST(Bundle, RequestsTakeEffectWhileTheHostIsNotProcessing)
     }
 }
 
-TEST(Bundle, SetupAnnouncesActivityAndPitchNames)
+TEST(Bundle, ActivationLoadsTheKitAndAnnouncesActivityAndPitchNames)
 {
     // The test's own one-piece kit, whatever content the bundle holds.
     ScratchFolder folder;
@@ -275,6 +275,9 @@ TEST(Bundle, SetupAnnouncesActivityAndPitchNames)
     ASSERT_TRUE(p.instance);
     p.instance->clearMessages();
     ASSERT_EQ(p.instance->setupProcessing(48000.0, 512), kResultOk);
+    // A plug-in scan stops here: no kit is read yet, so nothing is announced.
+    for (const auto& m : p.instance->messages(Direction::processorToController))
+        EXPECT_NE(m.id, "pitchnamedefs");
     ASSERT_EQ(p.instance->setActive(true), kResultOk);
     bool pitchNames = false;
     bool active = false;

@@ -213,6 +213,7 @@ TEST_F(Linked, PitchNamesFollowTheMappingAndTheHostIsToldToReload)
 
 TEST_F(Linked, AttachingAnEditorBringsTheCoresFullStateInOrder)
 {
+    ASSERT_EQ(instance->setActive(true), kResultOk);  // activation looks for the kit
     instance->sendToProcessor("senddat", {{"index", int64_t(3)}, {"bin", host::Bytes(192, 7)}});
     instance->sendToProcessor("senddat", {{"index", int64_t(3)}, {"bin", host::Bytes(192, 8)}});
     controller->editorAttached(&editor);
