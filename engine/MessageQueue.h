@@ -58,16 +58,17 @@ public:
     }
 
     // Consumer. Calls fn(const QueuedMessage&) for each record in push order, at most
-    // maxRecords of them; returns how many were delivered. Records pushed while draining
-    // (also from inside fn) are delivered by the same call when maxRecords allows.
+    // maxRecords of them; returns how many were delivered. Only the records present when the
+    // call begins are delivered: whatever is pushed meanwhile (also from inside fn, e.g. a
+    // peer that answers a message at once) waits for the next drain, so one drain always ends.
     template <class Fn>
     size_t drain(Fn&& fn, size_t maxRecords = SIZE_MAX)
     {
+        const uint64_t end = m_head.load(std::memory_order_acquire);
         size_t n = 0;
         while (n < maxRecords) {
             const uint64_t tail = m_tail.load(std::memory_order_relaxed);
-            const uint64_t head = m_head.load(std::memory_order_acquire);
-            if (head == tail)
+            if (tail == end)
                 break;
             Header h;
             copyOut(tail, &h, sizeof h);

@@ -3,6 +3,7 @@
 #include "engine/Mixer.h"
 #include "engine/ValueEncoding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +62,8 @@ void CPlug::setParameter(int32_t id, float value)
     // A value that is not a number (a broken host or message) would poison every gain.
     if (std::isnan(value))
         return;
+    // Every parameter is normalised; an infinite or out-of-range value is held at the ends.
+    value = std::clamp(value, 0.0f, 1.0f);
     const float oldValue = getParameterValue(id);
 
     // The learn switch is the only setting 143 feeds; it takes effect before anything else.

@@ -1,9 +1,17 @@
 #include "shell/AudioEffect.h"
 
+#include <cmath>
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace bf::vst {
+
+bool AudioEffect::isUsableSetup(const ProcessSetup& setup)
+{
+    return std::isfinite(setup.sampleRate) && setup.sampleRate > 0.0 &&
+           setup.maxSamplesPerBlock > 0;
+}
 
 AudioEffect::AudioEffect()
 {
@@ -64,6 +72,13 @@ tresult PLUGIN_API AudioEffect::getBusArrangement(BusDirection dir, int32 index,
     return kResultTrue;
 }
 
+tresult PLUGIN_API AudioEffect::getControllerClassId(TUID classId)
+{
+    if (!classId)
+        return kInvalidArgument;
+    return Component::getControllerClassId(classId);
+}
+
 tresult PLUGIN_API AudioEffect::canProcessSampleSize(int32 symbolicSampleSize)
 {
     return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
@@ -73,6 +88,8 @@ tresult PLUGIN_API AudioEffect::setupProcessing(ProcessSetup& setup)
 {
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
         return kResultFalse;
+    if (!isUsableSetup(setup))
+        return kInvalidArgument;
     processSetup = setup;
     return kResultOk;
 }

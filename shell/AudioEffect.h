@@ -27,6 +27,9 @@ public:
                                              Steinberg::Vst::BusType busType,
                                              Steinberg::int32 flags);
 
+    // IComponent
+    Steinberg::tresult PLUGIN_API getControllerClassId(Steinberg::TUID classId) SMTG_OVERRIDE;
+
     // IAudioProcessor
     Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
                                                      Steinberg::int32 numIns,
@@ -50,6 +53,10 @@ public:
     REFCOUNT_METHODS(Steinberg::Vst::Component)
 
 protected:
+    // A set-up a processor can run with: 32-bit samples are checked separately; this asks
+    // for a finite, positive rate and a positive block size.
+    static bool isUsableSetup(const Steinberg::Vst::ProcessSetup& setup);
+
     Steinberg::Vst::ProcessSetup processSetup;
 };
 

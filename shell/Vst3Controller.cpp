@@ -15,6 +15,7 @@
 #include "shell/PluginIds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,20 @@ constexpr int32_t kFirstMap1Id = 89;
 constexpr int32_t kLastMap1Id = 105;
 // "dataupdate" blocks of this size or more are not value lists.
 constexpr uint32_t kMaxDataUpdateBytes = 672;
+
+// Values that come from the processor (or stand for its state) are not sent back to it.
+class EchoOff
+{
+public:
+    explicit EchoOff(bool& echo) : m_echo(echo), m_was(echo) { m_echo = false; }
+    ~EchoOff() { m_echo = m_was; }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    bool& m_echo;
+    bool m_was;
+};
 
 void toString128(const char* ascii, String128 out)
 {
@@ -79,10 +94,9 @@ tresult PLUGIN_API CVst3Controller::setComponentState(IBStream* state)
         std::array<uint8_t, CPlug::kChunkSize> chunk{};
         const int32_t size = readStateChunk(state, true, chunk);
         CPlug::readChunk(chunk.data(), size, m_programValues.data());
-        m_echo = false;
+        const EchoOff quiet(m_echo);
         for (int32_t i = 0; i < kNumParameters; ++i)
             setParamNormalized(static_cast<ParamID>(i), m_programValues[size_t(i)]);
-        m_echo = true;
     }
     programListChanged();
     sendSimpleMessage(msg::kReqPitchNames);
@@ -102,9 +116,36 @@ tresult PLUGIN_API CVst3Controller::getState(IBStream*)
 // ---------------------------------------------------------------------------------------
 // Parameters
 
+// The SDK's list answers an index outside it with an exception; hosts get an error code.
+tresult PLUGIN_API CVst3Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info)
+{
+    if (paramIndex < 0 || paramIndex >= parameters.getParameterCount())
+        return kResultFalse;
+    return EditControllerEx1::getParameterInfo(paramIndex, info);
+}
+
+tresult PLUGIN_API CVst3Controller::getParamValueByString(ParamID id, TChar* string,
+                                                          ParamValue& value)
+{
+    if (!string)
+        return kInvalidArgument;
+    return EditControllerEx1::getParamValueByString(id, string, value);
+}
+
+tresult PLUGIN_API CVst3Controller::setKnobMode(KnobMode mode)
+{
+    if (mode < kCircularMode || mode > kLinearMode)
+        return kInvalidArgument;
+    return EditControllerEx1::setKnobMode(mode);
+}
+
 tresult PLUGIN_API CVst3Controller::getParamStringByValue(ParamID id, ParamValue value,
                                                           String128 string)
 {
+    if (!string)
+        return kInvalidArgument;
+    if (!getParameterObject(id))
+        return kResultFalse;
     char text[128] = {};
     formatParameterDisplay(static_cast<int32_t>(id), static_cast<float>(value), text, sizeof text);
     // Byte by byte, as the texts are plain 8-bit.
@@ -124,19 +165,25 @@ tresult PLUGIN_API CVst3Controller::setParamNormalized(ParamID id, ParamValue va
 
 tresult CVst3Controller::setParamNormalizedInternal(ParamID id, ParamValue value)
 {
+    // Normalised values only; a value that is not a number would reach every gain.
+    if (std::isnan(value))
+        return kInvalidArgument;
+    value = std::clamp(value, 0.0, 1.0);
     if (id >= static_cast<ParamID>(kNumParameters))
         return EditControllerEx1::setParamNormalized(id, value);
 
     const auto index = static_cast<size_t>(id);
     const auto v = static_cast<float>(value);
     const bool map1Changed = id >= kFirstMap1Id && id <= kLastMap1Id && m_rawValues[index] != v;
-    if (m_echo && (!m_processorActive || m_hostIsAuWrapper))
-        sendParameter(static_cast<int32_t>(id), v);
     m_rawValues[index] = v;
     m_convertedValues[index] = convertParameterValue(static_cast<int32_t>(id), v);
     const tresult result = EditControllerEx1::setParamNormalized(id, value);
     for (IEditorListener* editor : m_editors)
         editor->parameterChanged(static_cast<int32_t>(id), v);
+    // Sent after the value is stored: the processor may answer inside this call (a linked
+    // fader held at its bound, say), and its answer must be the value that stays.
+    if (m_echo && (!m_processorActive || m_hostIsAuWrapper))
+        sendParameter(static_cast<int32_t>(id), v);
     if (map1Changed)
         programListChanged();
     return result;
@@ -155,8 +202,10 @@ IPlugView* PLUGIN_API CVst3Controller::createView(FIDString name)
 tresult PLUGIN_API CVst3Controller::getMidiControllerAssignment(int32, int16 channel,
                                                                 CtrlNumber number, ParamID& id)
 {
-    id =
-        controllerParameterId(static_cast<uint32_t>(channel) & 0x0F, static_cast<uint32_t>(number));
+    // Channels 0..15 and the 130 numbers that have ids (128 and 129 are never played).
+    if (channel < 0 || channel > 15 || number < 0 || number >= int32_t(kControllersPerChannel))
+        return kResultFalse;
+    id = controllerParameterId(static_cast<uint32_t>(channel), static_cast<uint32_t>(number));
     return kResultTrue;
 }
 
@@ -187,6 +236,8 @@ tresult PLUGIN_API CVst3Controller::getProgramListInfo(int32 listIndex, ProgramL
 tresult PLUGIN_API CVst3Controller::getProgramName(ProgramListID listId, int32 programIndex,
                                                    String128 name)
 {
+    if (!name)
+        return kInvalidArgument;
     if (listId != kProgramListId || programIndex != 0)
         return kResultFalse;
     toString128("Current Mapping", name);
@@ -212,6 +263,8 @@ tresult PLUGIN_API CVst3Controller::hasProgramPitchNames(ProgramListID listId, i
 tresult PLUGIN_API CVst3Controller::getProgramPitchName(ProgramListID listId, int32 programIndex,
                                                         int16 midiPitch, String128 name)
 {
+    if (!name)
+        return kInvalidArgument;
     if (listId != kProgramListId || programIndex != 0 || midiPitch < 0 || midiPitch >= 128)
         return kResultFalse;
     for (const PitchName& p : m_pitchNames) {
@@ -288,6 +341,9 @@ tresult PLUGIN_API CVst3Controller::notify(IMessage* message)
             index < kHostParameterCount) {
             for (IEditorListener* editor : m_editors)
                 editor->parameterChanged(static_cast<int32_t>(index), static_cast<float>(value));
+            // The value comes from the processor: sending it back would start the round again
+            // (a linked fader moving its partner, whose report moves the fader...).
+            const EchoOff quiet(m_echo);
             setParamNormalizedInternal(static_cast<ParamID>(index), value);
         }
         return kResultOk;
@@ -312,10 +368,9 @@ tresult PLUGIN_API CVst3Controller::notify(IMessage* message)
         if (attrs && attrs->getBinary(msg::kDataUpdate, bytes, size) == kResultOk && bytes &&
             size < kMaxDataUpdateBytes) {
             const auto* p = static_cast<const uint8_t*>(bytes);
-            m_echo = false;
+            const EchoOff quiet(m_echo);
             for (uint32_t i = 0; i < size / 4; ++i)
                 setParamNormalized(i, getLEFloat(p + 4 * i));
-            m_echo = true;
         }
         return kResultOk;
     }

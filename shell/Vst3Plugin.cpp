@@ -64,10 +64,8 @@ tresult PLUGIN_API CVst3Plugin::initialize(FUnknown* context)
 
     {
         CoreAccess::MessageScope scope(m_access);
-        if (scope.owns()) {
-            setSampleRate(processSetup.sampleRate);
+        if (scope.owns())
             publishValues();
-        }
     }
 
     for (int32 i = 1; i <= kOutputBuses; ++i) {
@@ -101,22 +99,44 @@ tresult PLUGIN_API CVst3Plugin::setBusArrangements(SpeakerArrangement* inputs, i
 
 tresult PLUGIN_API CVst3Plugin::setupProcessing(ProcessSetup& setup)
 {
+    // Refused set-ups change nothing.
+    if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
+        return kResultFalse;
+    if (!isUsableSetup(setup))
+        return kInvalidArgument;
     {
         CoreAccess::MessageScope scope(m_access);
         if (scope.owns()) {
             applyRequests();
-            setSampleRate(setup.sampleRate);
             m_processMode = setup.processMode;
             setMaxBlockSize(setup.maxSamplesPerBlock);
-            resume();
-            if (takeValuesUpdateDue())
-                sendValuesUpdate();
-            queuePitchNames();
             publishValues();
         }
     }
+    m_setupPending = true;
     sendNotices();
     return AudioEffect::setupProcessing(setup);
+}
+
+// The kit is read for the set-up's rate when the processor is activated, not in
+// setupProcessing: a host's plug-in scan creates and sets up processors without ever
+// activating them, and must not pay for a kit load. Still on the message thread and before
+// any block.
+void CVst3Plugin::prepareForProcessing()
+{
+    if (!m_setupPending)
+        return;
+    CoreAccess::MessageScope scope(m_access);
+    if (!scope.owns())
+        return;
+    m_setupPending = false;
+    applyRequests();
+    setSampleRate(processSetup.sampleRate);
+    resume();
+    if (takeValuesUpdateDue())
+        sendValuesUpdate();
+    queuePitchNames();
+    publishValues();
 }
 
 tresult PLUGIN_API CVst3Plugin::setProcessing(TBool state)
@@ -127,6 +147,8 @@ tresult PLUGIN_API CVst3Plugin::setProcessing(TBool state)
 
 tresult PLUGIN_API CVst3Plugin::setActive(TBool state)
 {
+    if (state)
+        prepareForProcessing();
     m_active = state != 0;
     serviceMessageThread();
     msg::OutgoingMessage(*this, msg::kProcessorActive)
@@ -145,6 +167,9 @@ tresult CVst3Plugin::receiveText(const char*)
 
 tresult PLUGIN_API CVst3Plugin::process(ProcessData& data)
 {
+    // Only 32-bit buffers were offered; anything else would be written with the wrong width.
+    if (data.symbolicSampleSize != kSample32 || data.numSamples < 0)
+        return kInvalidArgument;
     if (!m_access.tryEnterAudio()) {
         // The message thread is applying requests between blocks: render silence rather
         // than wait for it.
@@ -228,6 +253,7 @@ void CVst3Plugin::readParameterChanges(IParameterChanges* changes)
         const ParamID id = queue->getParameterId();
         if (id < kFirstControllerParameter) {
             setParameter(static_cast<int32_t>(id), static_cast<float>(value));
+            confirmParameter(static_cast<int32_t>(id), static_cast<float>(value));
             continue;
         }
         // Controller emulation: 215 + channel * 130 + controller number.
@@ -314,6 +340,7 @@ void CVst3Plugin::applyRequests()
         switch (m.kind) {
             case kRequestSetParam:
                 setParameter(m.index, m.value);
+                confirmParameter(m.index, m.value);
                 break;
             case kRequestCommand:
                 handleCommand(m.index, m.value);
@@ -326,12 +353,22 @@ void CVst3Plugin::applyRequests()
                 break;
             case kRequestChunk:
                 setChunk(m.bytes, static_cast<int32_t>(m.size));
+                // The host hands the controller the same chunk, but reports still on their
+                // way could land after it: send the loaded values once more.
+                for (int32_t id = 0; id < kNumParameters; ++id)
+                    m_reports.mark(id, currentValues()[id]);
                 break;
             default:
                 break;
         }
         ++m_requestsApplied;
     });
+}
+
+void CVst3Plugin::confirmParameter(int32_t id, float sent)
+{
+    if (id >= 0 && id < kNumParameters)
+        m_reports.noteApplied(id, sent, currentValues()[id]);
 }
 
 void CVst3Plugin::publishValues()
@@ -382,7 +419,11 @@ void CVst3Plugin::sendToEditor(int32_t index, float value)
 
 void CVst3Plugin::sendParamToEditor(int32_t id, float value)
 {
-    m_notices.push(kNoticeParam, id, value);
+    // In order with the other notices when there is room; a full queue must not lose it.
+    if (m_notices.push(kNoticeParam, id, value))
+        m_reports.noteReported(id, value);
+    else
+        m_reports.mark(id, value);
 }
 
 void CVst3Plugin::sendDataToEditor(int32_t index, const uint8_t* bytes, int32_t size)
@@ -398,7 +439,13 @@ void CVst3Plugin::sendValuesUpdate()
     const float* values = currentValues();
     for (int32_t i = 0; i < kNumParameters; ++i)
         putLEFloat(bytes.data() + 4 * i, values[i]);
-    m_notices.push(kNoticeValues, 0, 0.0f, bytes.data(), kValuesBytes);
+    const bool queued = m_notices.push(kNoticeValues, 0, 0.0f, bytes.data(), kValuesBytes);
+    for (int32_t i = 0; i < kNumParameters; ++i) {
+        if (queued)
+            m_reports.noteReported(i, values[i]);
+        else
+            m_reports.mark(i, values[i]);
+    }
 }
 
 void CVst3Plugin::sendMidiOut(const NoteEvent& e)
@@ -533,11 +580,22 @@ tresult PLUGIN_API CVst3Plugin::getState(IBStream* state)
     return written == kChunkSize ? kResultOk : kResultFalse;
 }
 
+void CVst3Plugin::sendParamMessage(int32_t id, float value)
+{
+    msg::OutgoingMessage(*this, msg::kParam2Editor)
+        .setFloat(msg::kAttrValue, value)
+        .setInt(msg::kAttrIndex, id)
+        .send();
+}
+
 void CVst3Plugin::sendNotices()
 {
     if (m_sendingNotices)
         return;  // a peer answered from inside send(); the outer loop picks it up
     m_sendingNotices = true;
+    // Coalesced reports are taken before the ordered queue is read and sent after it, with
+    // the newest values: nothing older can follow them.
+    const ParamReports::Bits reports = m_reports.take();
     m_notices.drain([this](const QueuedMessage& m) {
         switch (m.kind) {
             case kNoticeToEditor:
@@ -547,10 +605,7 @@ void CVst3Plugin::sendNotices()
                     .send();
                 break;
             case kNoticeParam:
-                msg::OutgoingMessage(*this, msg::kParam2Editor)
-                    .setFloat(msg::kAttrValue, m.value)
-                    .setInt(msg::kAttrIndex, m.index)
-                    .send();
+                sendParamMessage(m.index, m.value);
                 break;
             case kNoticeData:
                 msg::OutgoingMessage(*this, msg::kSendDte)
@@ -575,6 +630,8 @@ void CVst3Plugin::sendNotices()
                 break;
         }
     });
+    ParamReports::forEach(reports,
+                          [this](int32_t id) { sendParamMessage(id, m_reports.value(id)); });
     m_sendingNotices = false;
 }
 

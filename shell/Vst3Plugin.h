@@ -13,6 +13,7 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "shell/AudioEffect.h"
 #include "shell/CoreAccess.h"
+#include "shell/ParamReports.h"
 #include "shell/ValueSnapshot.h"
 
 #include <array>
@@ -107,6 +108,9 @@ private:
     void readEvents(Steinberg::Vst::IEventList* events);
     void writeMidiOut(Steinberg::Vst::IEventList* events);
     void publishValues();
+    // A value from outside (host or "setparam") was applied: report it back if the core kept
+    // another one, or if an earlier report could still overwrite it at the controller.
+    void confirmParameter(int32_t id, float sent);
     // MT
     void queueRequest(uint16_t kind, int32_t index, float value, const void* bytes = nullptr,
                       uint32_t size = 0);
@@ -116,17 +120,22 @@ private:
     // Takes the core (waiting for a running block to end) and applies the queued requests.
     void applyRequestsHere();
     void sendNotices();
+    void sendParamMessage(int32_t id, float value);
     bool hostIsProcessing() const;
+    // Loads the kit for the rate of the last set-up and sends what follows a load.
+    void prepareForProcessing();
 
     CoreAccess m_access;
     MessageQueue m_requests;
     MessageQueue m_notices;
+    ParamReports m_reports;
     std::array<NoteEvent, kMidiOutCapacity> m_midiOut{};
     int32_t m_midiOutCount = 0;
     std::array<float*, 2 * kOutputBuses> m_outputs{};
     int32_t m_processMode = Steinberg::Vst::kRealtime;
     bool m_hostIsAuWrapper = false;
     bool m_active = false;          // MT
+    bool m_setupPending = true;     // MT: set up (or created) since the last activation
     bool m_sendingNotices = false;  // MT: guards against re-entry through the peer
     ValueSnapshot m_snapshot;
     std::array<float, kNumParameters> m_published{};  // owner of the core

@@ -71,17 +71,23 @@ TEST(MessageQueue, PayloadSurvivesWrapAroundTheRingEnd)
     }
 }
 
-TEST(MessageQueue, PushFromInsideDrainIsDeliveredBySameCall)
+// A consumer whose callback always answers with a new record (a peer replying at once) must
+// still get out of the drain: each call delivers only what was there when it began.
+TEST(MessageQueue, PushFromInsideDrainWaitsForTheNextDrain)
 {
     MessageQueue q(256, 16);
     q.push(1, 1, 0.0f);
+    q.push(1, 2, 0.0f);
     std::vector<int> order;
-    q.drain([&](const QueuedMessage& m) {
+    auto answerEveryRecord = [&](const QueuedMessage& m) {
         order.push_back(m.index);
-        if (m.index < 3)
-            q.push(1, m.index + 1, 0.0f);
-    });
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+        q.push(1, m.index + 10, 0.0f);
+    };
+    EXPECT_EQ(q.drain(answerEveryRecord), 2u);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(q.drain(answerEveryRecord), 2u);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 11, 12}));
+    EXPECT_FALSE(q.empty());
 }
 
 // One producer, one consumer, a million records with checksummed payloads.

@@ -42,8 +42,8 @@ TEST(EngineThreads, CommandsAndEditsWhileTheKitPlays)
     plugin->setKitSource(kit.c_str());
     ASSERT_EQ(instance->setBusArrangements(8), kResultTrue);
     ASSERT_EQ(instance->setupProcessing(48000.0, 128), kResultOk);
+    ASSERT_EQ(instance->setActive(true), kResultOk);  // the kit is read on activation
     ASSERT_EQ(plugin->kitPieceCount(), 17);
-    ASSERT_EQ(instance->setActive(true), kResultOk);
     ASSERT_EQ(instance->setProcessing(true), kResultOk);
 
     auto block = instance->makeProcessBlock({.maxBlock = 128});

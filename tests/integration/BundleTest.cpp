@@ -7,6 +7,7 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "tests/integration/BundleFixture.h"
+#include "tests/support/DevelopmentFolder.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -264,21 +265,31 @@ TEST(Bundle, RequestsTakeEffectWhileTheHostIsNotProcessing)
     }
 }
 
-TEST(Bundle, SetupAnnouncesActivityAndPitchNames)
+TEST(Bundle, ActivationLoadsTheKitAndAnnouncesActivityAndPitchNames)
 {
+    // The test's own one-piece kit, whatever content the bundle holds.
+    ScratchFolder folder;
+    writeDevelopmentKit(folder.path());
+    ScopedEnv dev("BFORG_DEV_DIR", folder.path().c_str());
     auto p = LoadedPlugin::open();
     ASSERT_TRUE(p.instance);
     p.instance->clearMessages();
     ASSERT_EQ(p.instance->setupProcessing(48000.0, 512), kResultOk);
+    // A plug-in scan stops here: no kit is read yet, so nothing is announced.
+    for (const auto& m : p.instance->messages(Direction::processorToController))
+        EXPECT_NE(m.id, "pitchnamedefs");
     ASSERT_EQ(p.instance->setActive(true), kResultOk);
     bool pitchNames = false;
     bool active = false;
     for (const auto& m : p.instance->messages(Direction::processorToController)) {
         if (m.id == "pitchnamedefs") {
             pitchNames = true;
-            // No kit yet: an empty list without a definitions attribute.
-            EXPECT_EQ(m.get<int64_t>("count"), 0);
-            EXPECT_FALSE(m.attributes.count("definitions"));
+            ASSERT_EQ(m.get<int64_t>("count"), 1);
+            const host::Bytes record = m.get<host::Bytes>("definitions").value_or(host::Bytes{});
+            ASSERT_EQ(record.size(), 120u);
+            EXPECT_EQ(record[0], 0);   // piece 0
+            EXPECT_EQ(record[4], 36);  // on note 36
+            EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 8), "Kick");
         }
         if (m.id == "processoractive")
             active = m.get<int64_t>("state") == 1;

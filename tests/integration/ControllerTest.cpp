@@ -8,6 +8,7 @@
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "shell/Vst3Controller.h"
+#include "tests/support/DevelopmentFolder.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -86,6 +87,9 @@ protected:
         module.reset();
     }
 
+    // The plug-in is linked into this test, so its module folder holds no content file; and
+    // no developer folder either: these tests run without a kit.
+    ScopedEnv noDevelopmentKit{"BFORG_DEV_DIR", nullptr};
     std::unique_ptr<host::Module> module;
     IPtr<host::HostContext> context;
     std::unique_ptr<host::PluginInstance> instance;
@@ -209,6 +213,7 @@ TEST_F(Linked, PitchNamesFollowTheMappingAndTheHostIsToldToReload)
 
 TEST_F(Linked, AttachingAnEditorBringsTheCoresFullStateInOrder)
 {
+    ASSERT_EQ(instance->setActive(true), kResultOk);  // activation looks for the kit
     instance->sendToProcessor("senddat", {{"index", int64_t(3)}, {"bin", host::Bytes(192, 7)}});
     instance->sendToProcessor("senddat", {{"index", int64_t(3)}, {"bin", host::Bytes(192, 8)}});
     controller->editorAttached(&editor);
