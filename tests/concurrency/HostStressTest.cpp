@@ -448,5 +448,27 @@ TEST(HostStress, LinkedPairSetWhileInactiveEndsAfterOneRound)
     EXPECT_NEAR(values[4], 0.5959, 1e-6);
 }
 
+// A host that tears the processor down first while the controller (and its editor) still send:
+// the messages go nowhere, and nothing hangs or crashes.
+TEST(HostStress, ControllerKeepsSendingAfterTheProcessorIsGone)
+{
+    auto module = host::Module::fromFactoryFunction(&GetPluginFactory);
+    ASSERT_TRUE(module);
+    auto context = host::HostContext::make();
+    std::string error;
+    auto instance = host::PluginInstance::create(*module, *context, error);
+    ASSERT_TRUE(instance) << error;
+    IEditController* controller = instance->controller();
+    controller->setParamNormalized(72, 1.0);
+    instance->relay(Direction::controllerToProcessor)->disconnect(instance->componentConnection());
+    instance->component()->terminate();
+
+    Watchdog watchdog(5000);
+    Watchdog::Call call(watchdog.ui, "IEditController::setParamNormalized (processor gone)");
+    for (int i = 0; i < 2000; ++i)
+        EXPECT_EQ(controller->setParamNormalized(ParamID(3 + i % 2), i / 2000.0), kResultOk);
+    EXPECT_NEAR(controller->getParamNormalized(4), 1999 / 2000.0, 1e-9);
+}
+
 }  // namespace
 }  // namespace bf::test
