@@ -191,6 +191,12 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     // 13. Every value.
     refreshAll();
     updateMasterText();
+    // The bars choice into the groove record (not sent, and no host edit at opening).
+    if (auto* bars = dynamic_cast<CControl*>(control(562))) {
+        updatingFromHost = true;
+        chooseBars(bars->getValue());
+        updatingFromHost = false;
+    }
     // 14. The settings page, when the window closed with it open.
     if (settingsOpenOnClose) {
         settingsOpenOnClose = false;

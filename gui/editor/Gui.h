@@ -12,6 +12,7 @@
 // Pictures are loaded at their first use and kept while the editor lives.
 //
 // Thread: MT only; the word of pending hits is atomic.
+#include "grooves/GrooveSlot.h"
 #include "gui/OrvEditor.h"
 #include "gui/editor/EditorTables.h"
 #include "gui/editor/Language.h"
@@ -164,6 +165,10 @@ protected:
     bool refreshRequested = false;
     int32_t rescaleCountdown = 0;
     int32_t pressedInstrument = -1;
+    // The grooves page's current selection, sent to the processor with every change.
+    GrooveSlot grooveRecord;
+    // The velocity offset of the groove velocity selector (−20 soft, 0 normal, +27 heavy).
+    int32_t velocityOffset = 0;
     // Processor status flags.
     bool contentMissing = false;
     bool contentWrong = false;
@@ -226,6 +231,9 @@ private:
     // Shows a notice as the modal view, or queues it behind the one shown (once).
     void queueNotice(int32_t page);
     void dragInstruments();
+    void chooseVelocity(float value);
+    void chooseBars(float value);
+    void sendGrooveRecord();
 
     // Idle steps.
     void runReleases();

@@ -8,6 +8,7 @@
 #include "gui/widgets/OrvSliders.h"
 #include "settings/SettingFiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bf {
@@ -33,6 +34,9 @@ constexpr int32_t kKitClicker = 560;
 constexpr int32_t kComposerPlay = 566;
 constexpr int32_t kGroovePlay[] = {563, 564, 565};
 constexpr int32_t kComposerClear = 578;
+constexpr int32_t kVelocitySelector = 561;
+constexpr int32_t kBarsChoice = 562;
+constexpr int32_t kVelocityParam = 141;
 constexpr int32_t kComposerUndo = 579;
 
 bool inRange(int32_t i, int32_t first, int32_t last)
@@ -200,6 +204,14 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
             sendData(2, &flag, 1);
             return true;
         }
+        case kVelocitySelector:
+            chooseVelocity(c->getValue());
+            genericChange(index, c);
+            return true;
+        case kBarsChoice:
+            chooseBars(c->getValue());
+            genericChange(index, c);
+            return true;
         case kComposerClear:
         case kComposerUndo: {
             // The composer's one-step clear and its undo.
@@ -246,6 +258,45 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
         return true;
     }
     return false;
+}
+
+// The groove velocity selector's value as a velocity offset.
+static int32_t velocityOffsetOf(float value)
+{
+    // About 0, 0.5 and 1 for soft, normal and heavy.
+    const float scaled = std::isfinite(value) ? std::clamp(-2.f * value, -1e6f, 1e6f) : 0.f;
+    const auto e = static_cast<int32_t>(scaled);
+    return e >= 0 ? -20 : (e == -1 ? 0 : 27);
+}
+
+void CGui::sendGrooveRecord()
+{
+    const GrooveSlot::Record record = grooveRecord.toBytes();
+    sendData(0, record.data(), static_cast<int32_t>(record.size()));
+}
+
+void CGui::chooseVelocity(float value)
+{
+    const int32_t offset = velocityOffsetOf(value);
+    velocityOffset = offset;
+    if (offset == grooveRecord.velocityOffset)
+        return;
+    grooveRecord.velocityOffset = offset;
+    grooveRecord.kind = GrooveSlot::kVelocityChange;
+    sendGrooveRecord();
+    if (frame != nullptr)
+        frame->invalid();
+}
+
+void CGui::chooseBars(float value)
+{
+    const int32_t index = index128(value);
+    const int32_t bars = std::clamp(index, 0, 7) + 1;
+    if (bars == grooveRecord.bars)
+        return;
+    grooveRecord.bars = bars;
+    if (!updatingFromHost)
+        sendGrooveRecord();
 }
 
 void CGui::requestPage(int32_t p, float value)
@@ -318,6 +369,8 @@ void CGui::parameterChanged(int32_t index, float value)
 {
     if (!uiOpen || index < 0 || index >= kParamCount || !std::isfinite(value))
         return;
+    if (index == kVelocityParam)
+        velocityOffset = velocityOffsetOf(value);
     if (index == kGlobalOnParam) {
         for (int32_t i = 0; i < kHitChannels; ++i)
             showControl(kFirstChannelButton + i, value > 0.5f);

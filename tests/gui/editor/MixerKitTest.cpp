@@ -1,7 +1,9 @@
 // Navigation, the mixer and the kit page, driven by synthetic mouse events.
+#include "grooves/GrooveSlot.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/DropdownLst.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/Led.h"
 #include "tests/gui/editor/EditorSupport.h"
 
 namespace bf::test {
@@ -189,6 +191,38 @@ TEST_F(MixerKitTest, TheComposerClearsWithOneUndo)
     // The processor's word that the composition is cleared shows the undo.
     gui->onProcessorValue(176, 0.f);
     EXPECT_TRUE(gui->control(579)->isVisible());
+}
+
+TEST_F(MixerKitTest, VelocityAndBarsSendTheGrooveRecordWhenTheyChange)
+{
+    openOn(0.5f);
+    auto records = [&] { return controller.callsOf("sendData").size(); };
+    auto* velocity = dynamic_cast<CLed*>(gui->control(561));
+    ASSERT_NE(velocity, nullptr);
+    // Soft, then heavy: one record of kind 5 each time the offset changes.
+    velocity->childSelected(0);
+    velocity->click();
+    gui->valueChanged(velocity);
+    const size_t afterSoft = records();
+    velocity->childSelected(2);
+    ASSERT_EQ(records(), afterSoft + 1);
+    GrooveSlot record;
+    ASSERT_TRUE(
+        GrooveSlot::fromBytes(controller.lastData.data(), controller.lastData.size(), record));
+    EXPECT_EQ(record.kind, GrooveSlot::kVelocityChange);
+    EXPECT_EQ(record.velocityOffset, 27);
+    EXPECT_EQ(edits(141).back().value, velocity->getValue());
+    velocity->childSelected(2);
+    EXPECT_EQ(records(), afterSoft + 1);
+    // Bars: 4 bars sends the record with 4; the same choice again sends nothing.
+    auto* bars = dynamic_cast<CDropdownLst*>(gui->control(562));
+    bars->itemChosen(3);
+    ASSERT_TRUE(
+        GrooveSlot::fromBytes(controller.lastData.data(), controller.lastData.size(), record));
+    EXPECT_EQ(record.bars, 4);
+    const size_t afterBars = records();
+    bars->itemChosen(3);
+    EXPECT_EQ(records(), afterBars);
 }
 
 TEST_F(MixerKitTest, StepButtonsRepeatWhileHeld)
