@@ -1,14 +1,13 @@
 #include "content/ContentFileReader.h"
 
 #include "content/ContentFormat.h"
+#include "platform/FileSystem.h"
 #include "settings/FileHelpers.h"
 
+#include <cstdint>
 #include <new>
 
 namespace bf {
-
-// Offsets go through fseek's long, which holds any file size on the 64-bit targets we build.
-static_assert(sizeof(long) >= 8 || sizeof(void*) < 8, "64-bit file offsets need a 64-bit long");
 
 ContentFileReader::~ContentFileReader() = default;
 
@@ -34,7 +33,7 @@ bool ContentFileReader::open(const std::string& path) noexcept
         marker + static_cast<int64_t>(kContentMarkerBytes) > fileSize)
         return false;
 
-    file_.reset(std::fopen(path.c_str(), "rb"));
+    file_.reset(platform::openFile(path, "rb"));
     if (!file_)
         return false;
     xmlLength_ = static_cast<size_t>(marker);
@@ -56,7 +55,8 @@ bool ContentFileReader::read(uint64_t offset, size_t bytes, uint8_t* out) noexce
     if (bytes == 0)
         return true;
     const uint64_t at = dataStart() + offset;
-    if (std::fseek(file_.get(), static_cast<long>(at), SEEK_SET) != 0)
+    if (at > static_cast<uint64_t>(INT64_MAX) ||
+        !platform::seekFile(file_.get(), static_cast<int64_t>(at), SEEK_SET))
         return false;
     return std::fread(out, 1, bytes, file_.get()) == bytes;
 }

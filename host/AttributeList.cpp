@@ -156,7 +156,9 @@ tresult PLUGIN_API AttributeList::setString(AttrID id, const Vst::TChar* string)
 {
     if (id == nullptr || string == nullptr)
         return kInvalidArgument;
-    values_[id] = std::u16string(string);
+    // TChar is char16_t on Linux and a 16-bit wchar_t on Windows: the same UTF-16 units.
+    static_assert(sizeof(Vst::TChar) == sizeof(char16_t));
+    values_[id] = std::u16string(reinterpret_cast<const char16_t*>(string));
     return kResultTrue;
 }
 

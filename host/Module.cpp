@@ -1,7 +1,9 @@
 #include "host/Module.h"
 
+#include "platform/FileSystem.h"
+#include "platform/SharedLibrary.h"
+
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
 
@@ -11,16 +13,32 @@ namespace fs = std::filesystem;
 namespace bf::host {
 namespace {
 
+// The bundle layout and entry points of the system, as its hosts use them.
+#if defined(_WIN32)
+using ModuleEntryProc = bool (*)();
+constexpr const char* kEntryName = "InitDll";
+constexpr const char* kExitName = "ExitDll";
+constexpr const char* kArchFolder = "x86_64-win";
+constexpr const char* kBinaryExtension = ".vst3";
+#else
 using ModuleEntryProc = bool (*)(void*);
+constexpr const char* kEntryName = "ModuleEntry";
+constexpr const char* kExitName = "ModuleExit";
+constexpr const char* kArchFolder = "x86_64-linux";
+constexpr const char* kBinaryExtension = ".so";
+#endif
 using ModuleExitProc = bool (*)();
 
-constexpr const char* kArchFolder = "x86_64-linux";
+std::string text(const fs::path& path)
+{
+    return platform::utf8FromPath(path);
+}
 
 // The shared object to open for `input`, or an empty path with `error` set.
 fs::path resolveBinary(const std::string& input, std::string& error)
 {
     std::error_code ec;
-    fs::path path = fs::absolute(fs::path(input), ec);
+    fs::path path = fs::absolute(platform::pathFromUtf8(input), ec);
     if (ec || input.empty()) {
         error = "invalid module path: \"" + input + "\"";
         return {};
@@ -30,14 +48,16 @@ fs::path resolveBinary(const std::string& input, std::string& error)
         path = path.parent_path();
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status)) {
-        error = "no such file or folder: " + path.string();
+        error = "no such file or folder: " + text(path);
         return {};
     }
     if (!fs::is_directory(status))
         return path;
-    const fs::path binary = path / "Contents" / kArchFolder / (path.stem().string() + ".so");
+    fs::path name = path.stem();
+    name += kBinaryExtension;
+    const fs::path binary = path / "Contents" / kArchFolder / name;
     if (!fs::is_regular_file(binary, ec)) {
-        error = "bundle " + path.string() + " has no module binary " + binary.string();
+        error = "bundle " + text(path) + " has no module binary " + text(binary);
         return {};
     }
     return binary;
@@ -53,10 +73,11 @@ Module::~Module()
     if (handle_ == nullptr)
         return;
     if (calledEntry_) {
-        if (auto exitProc = reinterpret_cast<ModuleExitProc>(dlsym(handle_, "ModuleExit")))
+        if (auto exitProc =
+                reinterpret_cast<ModuleExitProc>(platform::sharedLibrarySymbol(handle_, kExitName)))
             exitProc();
     }
-    dlclose(handle_);
+    platform::closeSharedLibrary(handle_);
 }
 
 std::unique_ptr<Module> Module::load(const std::string& bundleOrSoPath, std::string& error)
@@ -67,28 +88,33 @@ std::unique_ptr<Module> Module::load(const std::string& bundleOrSoPath, std::str
         return nullptr;
 
     std::unique_ptr<Module> module(new Module());
-    module->path_ = binary.string();
-    dlerror();
-    module->handle_ = dlopen(module->path_.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    module->path_ = text(binary);
+    std::string reason;
+    module->handle_ = platform::openSharedLibrary(module->path_, reason);
     if (module->handle_ == nullptr) {
-        const char* text = dlerror();
-        error = "cannot load " + module->path_ + ": " + (text ? text : "unknown dlopen error");
+        error = "cannot load " + module->path_ + ": " + reason;
         return nullptr;
     }
 
-    auto entry = reinterpret_cast<ModuleEntryProc>(dlsym(module->handle_, "ModuleEntry"));
+    auto entry = reinterpret_cast<ModuleEntryProc>(
+        platform::sharedLibrarySymbol(module->handle_, kEntryName));
     if (entry == nullptr) {
-        error = module->path_ + " does not export ModuleEntry";
+        error = module->path_ + " does not export " + kEntryName;
         return nullptr;
     }
-    auto getFactory =
-        reinterpret_cast<::GetFactoryProc>(dlsym(module->handle_, "GetPluginFactory"));
+    auto getFactory = reinterpret_cast<::GetFactoryProc>(
+        platform::sharedLibrarySymbol(module->handle_, "GetPluginFactory"));
     if (getFactory == nullptr) {
         error = module->path_ + " does not export GetPluginFactory";
         return nullptr;
     }
-    if (!entry(module->handle_)) {
-        error = "ModuleEntry of " + module->path_ + " failed";
+#if defined(_WIN32)
+    const bool entered = entry();
+#else
+    const bool entered = entry(module->handle_);
+#endif
+    if (!entered) {
+        error = std::string(kEntryName) + " of " + module->path_ + " failed";
         return nullptr;
     }
     module->calledEntry_ = true;

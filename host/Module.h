@@ -1,7 +1,8 @@
 #pragma once
-// A loaded plug-in module and its factory, the way a Linux host loads a VST3 bundle: dlopen,
-// ModuleEntry, GetPluginFactory; on destruction the factory is released, ModuleExit called and
-// the library closed. Thread: message thread. Every PluginInstance made from a Module must be
+// A loaded plug-in module and its factory, the way a host of the system loads a VST3 bundle:
+// open the library, call its entry (Linux ModuleEntry, Windows InitDll), GetPluginFactory; on
+// destruction the factory is released, the exit (ModuleExit, ExitDll) called and the library
+// closed. Thread: message thread. Every PluginInstance made from a Module must be
 // destroyed before it.
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
@@ -22,14 +23,15 @@ public:
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
 
-    // `bundleOrSoPath` is a bundle folder (the binary is then
-    // <bundle>/Contents/x86_64-linux/<bundle name without .vst3>.so) or the path of a shared
-    // object. Returns nullptr and sets `error` when the file is missing, dlopen fails, a
-    // required symbol (ModuleEntry, GetPluginFactory) is missing, ModuleEntry returns false or
-    // the module gives no factory.
+    // `bundleOrSoPath` (UTF-8) is a bundle folder (the binary is then
+    // <bundle>/Contents/x86_64-linux/<bundle name without .vst3>.so, on Windows
+    // <bundle>/Contents/x86_64-win/<bundle name>) or the path of a shared object. Returns
+    // nullptr and sets `error` when the file is missing, loading fails, a required symbol (the
+    // entry, GetPluginFactory) is missing, the entry returns false or the module gives no
+    // factory.
     static std::unique_ptr<Module> load(const std::string& bundleOrSoPath, std::string& error);
 
-    // For plug-in code linked into the calling program: no dlopen, no ModuleEntry/ModuleExit.
+    // For plug-in code linked into the calling program: no loading, no entry or exit call.
     // Returns nullptr when `getFactory` is null or returns no factory.
     static std::unique_ptr<Module> fromFactoryFunction(GetFactoryProc getFactory);
 
@@ -51,8 +53,8 @@ private:
     bool adoptFactory(Steinberg::IPluginFactory* factory);
 
     std::string path_;
-    void* handle_ = nullptr;    // dlopen handle, null for linked-in plug-ins
-    bool calledEntry_ = false;  // ModuleEntry returned true: ModuleExit is owed
+    void* handle_ = nullptr;    // library handle, null for linked-in plug-ins
+    bool calledEntry_ = false;  // the entry returned true: the exit call is owed
     Steinberg::IPtr<Steinberg::IPluginFactory> factory_;
     Steinberg::IPtr<Steinberg::IPluginFactory2> factory2_;
     Steinberg::IPtr<Steinberg::IPluginFactory3> factory3_;

@@ -14,7 +14,8 @@ std::string documentsFolder() noexcept;
 
 // The developer folder (development definitions and settings), ending in the path
 // separator; "" when there is none. Linux: the folder named by $BFORG_DEV_DIR, none when
-// that is unset or empty. The folder need not exist.
+// that is unset or empty. Windows: "C:\BFORG\", or the folder named by %BFORG_DEV_DIR% when
+// that is set. The folder need not exist.
 std::string developerFolder() noexcept;
 
 }  // namespace bf::platform

@@ -12,7 +12,12 @@
 
 using namespace Steinberg;
 
+#if defined(_WIN32)
+// Boomforge64.def names the exports.
+#define BF_EXPORT extern "C"
+#else
 #define BF_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

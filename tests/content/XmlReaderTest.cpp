@@ -298,11 +298,11 @@ TEST(XmlReader, ParsesFilesAndRejectsMissingOnes)
     const auto path =
         std::filesystem::temp_directory_path() /
         ("bf_xml_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".xml");
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = std::fopen(path.string().c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("<r a=\"1\">x</r>\r\n", f);
     std::fclose(f);
-    const auto doc = XmlDocument::parseFile(path.c_str());
+    const auto doc = XmlDocument::parseFile(path.string().c_str());
     std::filesystem::remove(path);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->error(), "");
@@ -311,7 +311,7 @@ TEST(XmlReader, ParsesFilesAndRejectsMissingOnes)
     EXPECT_EQ(XmlDocument::parseFile((path.string() + ".missing").c_str()), nullptr);
     EXPECT_EQ(XmlDocument::parseFile(nullptr), nullptr);
     // A folder is not a document.
-    EXPECT_EQ(XmlDocument::parseFile(path.parent_path().c_str()), nullptr);
+    EXPECT_EQ(XmlDocument::parseFile(path.parent_path().string().c_str()), nullptr);
 }
 
 TEST(XmlReader, ParseBufferTakesNullAsEmpty)

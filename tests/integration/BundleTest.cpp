@@ -2,6 +2,7 @@
 // rendering into the outputs offered, the controller's parameter list and the messages
 // that answer requests.
 #include "host/Message.h"
+#include "platform/SharedLibrary.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
@@ -10,7 +11,6 @@
 #include "tests/support/DevelopmentFolder.h"
 
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -74,9 +74,11 @@ TEST(Bundle, GetPluginFactoryReturnsTheSameFactoryWithAnotherReference)
     std::string error;
     auto module = host::Module::load(kBundlePath, error);  // keeps the module loaded
     ASSERT_TRUE(module) << error;
-    void* handle = dlopen(module->path().c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
-    ASSERT_NE(handle, nullptr);
-    auto get = reinterpret_cast<IPluginFactory* (*)()>(dlsym(handle, "GetPluginFactory"));
+    // Opening the loaded module again hands out the same library.
+    void* handle = platform::openSharedLibrary(module->path(), error);
+    ASSERT_NE(handle, nullptr) << error;
+    auto get = reinterpret_cast<IPluginFactory* (*)()>(
+        platform::sharedLibrarySymbol(handle, "GetPluginFactory"));
     ASSERT_NE(get, nullptr);
     const uint32 before = module->factory()->addRef();
     module->factory()->release();
@@ -88,7 +90,7 @@ TEST(Bundle, GetPluginFactoryReturnsTheSameFactoryWithAnotherReference)
     first->release();
     first->release();
     second->release();
-    dlclose(handle);
+    platform::closeSharedLibrary(handle);
 }
 
 TEST(Bundle, DeclaresEightStereoOutputsAndTheEventBuses)

@@ -6,7 +6,11 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(_WIN32)
+#define BF_PROBE_EXPORT extern "C" __declspec(dllexport)
+#else
 #define BF_PROBE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 // Copies the module path into out (zero-terminated); returns its length, 0 on failure.
 BF_PROBE_EXPORT size_t bf_probe_module_path(char* out, size_t capacity)
