@@ -99,6 +99,8 @@ void CGui::closeSettings(bool accept)
     } else {
         setLanguage(savedLanguage);
         store_.WriteSettingFile(kLanguageFile, languageCode(languageIndex));
+        // The processor restores the mapping it backed up when the page opened.
+        sendMessage(205, 0.f);
         if (scaleIndex != savedScaleIndex) {
             scaleIndex = savedScaleIndex;
             scaleFactor = scaleFactorOf(scaleIndex);
@@ -106,8 +108,9 @@ void CGui::closeSettings(bool accept)
             setControlValue(kScaleSelector, static_cast<float>(scaleIndex) / 128.f);
         }
     }
-    if (modalPage() == kPageSettings)
-        closeModal();
+    // The page closes at the next idle tick.
+    closeSettingsPending = true;
+    closeSettingsAccept = accept;
 }
 
 void CGui::chooseFirstRunFlag(int32_t segment)

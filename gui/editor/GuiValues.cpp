@@ -151,7 +151,16 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
                 closeSettings(index == 167);
             return true;
         case 177:
-            switchSettingsPanel(c->getValue());
+            // The panel changes at the next idle tick.
+            pendingPanel = c->getValue();
+            return true;
+        case 22:
+            if (press)
+                closeSavingNotice();
+            return true;
+        case 164:
+        case 165:
+            enableSavingNotice();
             return true;
         case 179:
             chooseScale(index128(c->getValue()));

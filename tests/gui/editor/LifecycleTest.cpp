@@ -167,6 +167,42 @@ TEST_F(LifecycleTest, AFullRefreshAtTheProcessorsRequest)
     EXPECT_FLOAT_EQ(valueOf(48), 0.25f);
 }
 
+TEST_F(LifecycleTest, TheSettingsPageLearnsWhileOpenAndShowsTheSavingNoticeUntilDismissed)
+{
+    controller.values[55] = 1.f;
+    open();
+    host->click(centreOf(160));
+    EXPECT_EQ(commands(204).size(), 1u);
+    ASSERT_EQ(gui->modalPage(), CGui::kPageSettings);
+    CViewContainer* settingsPage = gui->page(CGui::kPageSettings);
+    EXPECT_EQ(settingsPage->getView(settingsPage->getNbViews() - 1), gui->page(7));
+    // The notice covers the page: Cancel cannot be reached until it is closed.
+    host->click(centreOf(168));
+    ticks(1);
+    EXPECT_EQ(gui->modalPage(), CGui::kPageSettings);
+    host->click(centreOf(23));  // "do not show again"
+    host->click(centreOf(22));
+    EXPECT_FALSE(gui->page(7)->isVisible());
+    EXPECT_EQ(settings.read("dont_show_saving_warning.txt"), "1");
+    // OK closes the page at the next tick and keeps what was learned.
+    host->click(centreOf(167));
+    EXPECT_EQ(gui->modalPage(), CGui::kPageSettings);
+    ticks(1);
+    EXPECT_EQ(gui->modalPage(), -1);
+    EXPECT_EQ(commands(206).size(), 1u);
+    // Opened again: no notice; Cancel restores the mapping.
+    host->click(centreOf(160));
+    EXPECT_FALSE(gui->page(7)->isVisible());
+    // Shift on the hidden spot brings the notice back for the next opening.
+    host->click(centreOf(164), kLButton | kShift);
+    EXPECT_EQ(settings.read("dont_show_saving_warning.txt"), "0");
+    host->click(centreOf(168));
+    ticks(1);
+    EXPECT_EQ(commands(205).size(), 1u);
+    host->click(centreOf(160));
+    EXPECT_TRUE(gui->page(7)->isVisible());
+}
+
 TEST_F(LifecycleTest, ClosingWithTheSettingsPageOpenReportsItsState)
 {
     controller.values[55] = 1.f;
