@@ -149,6 +149,7 @@ protected:
     bool closeSettingsAccept = false;
     bool showSavingNotice = true;
     bool importSignature = false;
+    float importSignatureChoice = 0.f;  // the checkbox until OK
     int32_t repeatControl = -1;
     uint32_t repeatStart = 0;
     bool repeatFirst = false;
