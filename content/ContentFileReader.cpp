@@ -1,19 +1,24 @@
 #include "content/ContentFileReader.h"
 
 #include "content/ContentFormat.h"
-#include "platform/FileSystem.h"
-#include "settings/FileHelpers.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <vector>
 
 namespace bf {
+namespace {
+
+constexpr size_t kHeadReadBytes = size_t{256} * 1024;
+
+}  // namespace
 
 ContentFileReader::~ContentFileReader() = default;
 
 void ContentFileReader::close() noexcept
 {
-    file_.reset();
+    file_.close();
     xmlText_.reset();
     xmlLength_ = 0;
     dataSize_ = 0;
@@ -21,44 +26,79 @@ void ContentFileReader::close() noexcept
 
 bool ContentFileReader::open(const std::string& path) noexcept
 {
+    return openFile(path) && readDefinitionText();
+}
+
+bool ContentFileReader::openFile(const std::string& path) noexcept
+{
     close();
     try {
         path_ = path;
     } catch (...) {
         return false;
     }
-    const int64_t fileSize = GetFileSizeUtf8(path);
-    const int64_t marker = FindPatternInFile(path, kContentMarker, kContentMarkerBytes);
-    if (fileSize < 0 || marker < 0 || static_cast<uint64_t>(marker) > kMaxDefinitionBytes ||
-        marker + static_cast<int64_t>(kContentMarkerBytes) > fileSize)
-        return false;
+    return file_.open(path);
+}
 
-    file_.reset(platform::openFile(path, "rb"));
-    if (!file_)
-        return false;
-    xmlLength_ = static_cast<size_t>(marker);
-    dataSize_ = static_cast<uint64_t>(fileSize) - xmlLength_ - kContentMarkerBytes;
-    xmlText_.reset(new (std::nothrow) char[xmlLength_ + 1]);
-    if (!xmlText_ ||
-        (xmlLength_ > 0 && std::fread(xmlText_.get(), 1, xmlLength_, file_.get()) != xmlLength_)) {
+bool ContentFileReader::readDefinitionText() noexcept
+{
+    if (!readText()) {
         close();
         return false;
     }
-    xmlText_[xmlLength_] = '\0';
+    dataSize_ = file_.size() - xmlLength_ - kContentMarkerBytes;
     return true;
 }
 
-bool ContentFileReader::read(uint64_t offset, size_t bytes, uint8_t* out) noexcept
+bool ContentFileReader::readText() noexcept
 {
-    if (!file_ || offset > dataSize_ || bytes > dataSize_ - offset)
+    // The text grows by whole reads until the marker shows; the marker may straddle two.
+    const uint64_t fileSize = file_.size();
+    const size_t limit = static_cast<size_t>(
+        std::min<uint64_t>(fileSize, kMaxDefinitionBytes + kContentMarkerBytes));
+    std::unique_ptr<char[]> text;
+    size_t have = 0;
+    size_t capacity = 0;
+    while (have < limit) {
+        const size_t want = std::min(kHeadReadBytes, limit - have);
+        if (have + want + 1 > capacity) {
+            const size_t grown = std::min(std::max(capacity * 2, have + want + 1), limit + 1);
+            std::unique_ptr<char[]> larger(new (std::nothrow) char[grown]);
+            if (!larger)
+                return false;
+            if (have > 0)
+                std::memcpy(larger.get(), text.get(), have);
+            text = std::move(larger);
+            capacity = grown;
+        }
+        const size_t got = file_.readAt(have, want, text.get() + have);
+        if (got == 0)
+            return false;
+        const size_t from = have >= kContentMarkerBytes ? have - (kContentMarkerBytes - 1) : 0;
+        have += got;
+        const char* begin = text.get();
+        const auto* marker = reinterpret_cast<const char*>(kContentMarker);
+        const char* found =
+            std::search(begin + from, begin + have, marker, marker + kContentMarkerBytes);
+        if (found != begin + have) {
+            xmlLength_ = static_cast<size_t>(found - begin);
+            if (xmlLength_ > kMaxDefinitionBytes)
+                return false;
+            text[xmlLength_] = '\0';
+            xmlText_ = std::move(text);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ContentFileReader::read(uint64_t offset, size_t bytes, uint8_t* out) const noexcept
+{
+    if (!file_.isOpen() || offset > dataSize_ || bytes > dataSize_ - offset)
         return false;
     if (bytes == 0)
         return true;
-    const uint64_t at = dataStart() + offset;
-    if (at > static_cast<uint64_t>(INT64_MAX) ||
-        !platform::seekFile(file_.get(), static_cast<int64_t>(at), SEEK_SET))
-        return false;
-    return std::fread(out, 1, bytes, file_.get()) == bytes;
+    return file_.readAt(dataStart() + offset, bytes, out) == bytes;
 }
 
 }  // namespace bf

@@ -3,10 +3,9 @@
 #include "content/KitContent.h"
 
 #include "content/AttributeValues.h"
-#include "content/ContentFileReader.h"
 #include "content/ContentFormat.h"
 #include "content/ContentLocator.h"
-#include "content/RateConversion.h"
+#include "content/SampleSource.h"
 #include "content/XmlReader.h"
 #include "platform/ModulePath.h"
 #include "platform/ResourceLoader.h"
@@ -57,12 +56,8 @@ void KitContent::clear() noexcept
 {
     resetTables();
     instruments_.clear();
-    sounds_.clear();
-    soundByOffset_.clear();
-    soundByPath_.clear();
-    waveFolderMode_ = false;
-    wavePath_.clear();
-    wavePath1_.clear();
+    store_.reset();
+    ownStore_ = nullptr;
     version_ = 0;
 }
 
@@ -88,15 +83,10 @@ int32_t KitContent::load(double hostRate, int32_t& variant, const ContentSources
             clear();  // whatever the development definitions left without defining a piece
             if (const auto located = locateContentFile(sources.moduleFolder)) {
                 // Found and readable: this file decides, whatever it defines. A file without
-                // the content marker is not a content file and loads nothing.
+                // the content marker is not a content file and loads nothing. Its samples are
+                // converted as they load.
                 variant = located->variant;
-                ContentFileReader reader;
-                if (reader.open(located->path)) {
-                    const size_t length = reader.xmlLength();
-                    if (const auto doc = XmlDocument::parseBuffer(reader.takeXmlText(), length))
-                        readDefinitions(*doc->root(), &reader);
-                }
-                loaded = true;
+                return loadContentFile(located->path, hostRate);
             }
         }
 
@@ -107,8 +97,8 @@ int32_t KitContent::load(double hostRate, int32_t& variant, const ContentSources
                 readContentBlock({resource.bytes.get(), resource.size});
         }
 
-        if (hostRate >= 1.0 && hostRate < 2147483647.0)
-            convertToRate(static_cast<int32_t>(hostRate));
+        convertToRate(hostRate >= 1.0 && hostRate < 2147483647.0 ? static_cast<int32_t>(hostRate)
+                                                                 : 0);
     } catch (...) {
         // Out of memory part way: an incomplete kit is no kit.
         clear();
@@ -117,35 +107,28 @@ int32_t KitContent::load(double hostRate, int32_t& variant, const ContentSources
     return instrumentCount_;
 }
 
+int32_t KitContent::loadContentFile(const std::string& path, double hostRate) noexcept
+{
+    clear();
+    const int32_t rate =
+        hostRate >= 1.0 && hostRate < 2147483647.0 ? static_cast<int32_t>(hostRate) : 0;
+    std::shared_ptr<const SampleStore> store = SampleStore::acquire(path, rate);
+    if (!store || store->definitions() == nullptr)
+        return 0;
+    store_ = std::move(store);
+    try {
+        readTables(*store_->definitions()->root());
+    } catch (...) {
+        clear();
+        return 0;
+    }
+    return instrumentCount_;
+}
+
 void KitContent::convertToRate(int32_t hostRate) noexcept
 {
-    for (const auto& entry : sounds_) {
-        SoundEntry& sound = *entry;
-        if (!sound.hasSamples() || sound.Rate > hostRate)
-            continue;  // a sound recorded above the host rate keeps its own rate
-        const int32_t length = convertedLength(sound.nSmp, sound.Rate, hostRate);
-        if (length < 0)
-            continue;
-        for (auto* version : {&sound.samples, &sound.samples1}) {
-            for (auto& channel : *version) {
-                if (channel)
-                    channel =
-                        convertChannel(channel.get(), sound.nSmp, sound.Rate, hostRate, length);
-            }
-        }
-        // Out of memory leaves a channel null: the sound (or its second version) goes silent
-        // as a whole rather than playing mismatched channels.
-        if (!sound.samples[0] || !sound.samples[1]) {
-            sound.samples[0].reset();
-            sound.samples[1].reset();
-        }
-        if (!sound.samples1[0] || !sound.samples1[1]) {
-            sound.samples1[0].reset();
-            sound.samples1[1].reset();
-        }
-        sound.nSmp = length;
-        sound.Rate = hostRate;
-    }
+    if (ownStore_ != nullptr && hostRate >= 1)
+        ownStore_->convertToRate(hostRate);
 }
 
 int32_t KitContent::readContentBlock(std::span<const uint8_t> bytes) noexcept
@@ -166,20 +149,16 @@ int32_t KitContent::readContentBlock(std::span<const uint8_t> bytes) noexcept
     return doc ? readDefinitions(*doc->root(), &samples) : 0;
 }
 
-int32_t KitContent::readDefinitions(const XmlElement& root, SampleSource* samples) noexcept
+int32_t KitContent::readDefinitions(const XmlElement& root, const SampleSource* samples) noexcept
 {
+    clear();
+    std::unique_ptr<SampleStore> store = SampleStore::build(root, samples, 0);
+    if (!store)
+        return 0;
     try {
-        clear();
-        waveFolderMode_ = parseDecimal(root.attribute("FromFile")) == 1;
-        version_ = parseDecimal(root.attribute("V"));
-        if (waveFolderMode_) {
-            const char* path = root.attribute("Path");
-            const char* path1 = root.attribute("Path1");
-            wavePath_ = path != nullptr ? path : "";
-            wavePath1_ = path1 != nullptr ? path1 : "";
-        }
-        buildSoundTable(root, samples);
-        readInstruments(root);
+        ownStore_ = store.get();
+        store_ = std::move(store);
+        readTables(root);
     } catch (...) {
         clear();
         return 0;
@@ -187,11 +166,15 @@ int32_t KitContent::readDefinitions(const XmlElement& root, SampleSource* sample
     return instrumentCount_;
 }
 
+void KitContent::readTables(const XmlElement& root)
+{
+    version_ = parseDecimal(root.attribute("V"));
+    readInstruments(root);
+}
+
 const SoundEntry* KitContent::soundAt(int32_t index) const noexcept
 {
-    if (index < 0 || index >= soundCount())
-        return nullptr;
-    return sounds_[static_cast<size_t>(index)].get();
+    return store_ ? store_->soundAt(index) : nullptr;
 }
 
 const InstrumentDef* KitContent::definition(int32_t index) const noexcept

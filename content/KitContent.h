@@ -4,11 +4,17 @@
 // answers the synth needs at play time (which sound a note and velocity play, which piece a
 // split note selects, the note mapping the user edits).
 //
+// The sound table and the samples live in a SampleStore: kits of the process that load the
+// same content file at the same rate share one (see SampleStore::acquire). Everything else,
+// the play-time state included, is each kit's own.
+//
 // Threads: load() and clear() allocate and read files: MT, while the synth does not play.
-// Everything under "Play time" is RT-safe: no allocation, lock or I/O. The play-time state
-// (layers' last picks, split targets and ranges, the note and alias tables after an import,
-// the random generator) belongs to the thread that plays; the kit does no synchronisation.
+// Kits on different threads may load at the same time. Everything under "Play time" is
+// RT-safe: no allocation, lock or I/O. The play-time state (layers' last picks, split targets
+// and ranges, the note and alias tables after an import, the random generator) belongs to the
+// thread that plays; the kit does no synchronisation.
 #include "content/InstrumentDef.h"
+#include "content/SampleStore.h"
 #include "content/SoundEntry.h"
 
 #include <array>
@@ -16,7 +22,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace bf {
@@ -74,16 +79,22 @@ public:
     // (index into kContentFileNames) or -1 when no content file was used.
     int32_t load(double hostRate, int32_t& variant, const ContentSources& sources) noexcept;
     int32_t load(double hostRate, int32_t& variant) noexcept;
+    // Clears the kit and loads the content file at `path` with its sounds at int(hostRate) Hz
+    // (a rate below 1 keeps the recorded rates), sharing the samples with the other kits of
+    // the process that hold the same file at that rate. Returns the instrument count.
+    int32_t loadContentFile(const std::string& path, double hostRate) noexcept;
 
     // Reads a parsed definition document: root attributes, the sound table (samples from
     // `samples` in content mode; null: none) and the instruments. Returns the instrument
     // count. Does not convert rates. Used by load(); public for tools and tests.
-    int32_t readDefinitions(const XmlElement& root, SampleSource* samples) noexcept;
+    int32_t readDefinitions(const XmlElement& root, const SampleSource* samples) noexcept;
     // Reads a whole content file held in memory (definitions, content marker, at least one
     // byte of sample data), as the resource source does. Returns the instrument count. Does
     // not convert rates.
     int32_t readContentBlock(std::span<const uint8_t> bytes) noexcept;
-    // Converts every sound recorded at or below `hostRate` Hz to that rate.
+    // Converts every sound recorded at or below `hostRate` Hz to that rate. Does nothing to the
+    // samples of a content file loaded by load() or loadContentFile(), which are converted as
+    // they load.
     void convertToRate(int32_t hostRate) noexcept;
 
     // Frees every sound and instrument and resets all tables.
@@ -91,18 +102,20 @@ public:
 
     // Root attribute V of the loaded definitions (kExpectedContentVersion when current).
     int32_t version() const noexcept { return version_; }
-    bool waveFolderMode() const noexcept { return waveFolderMode_; }
+    bool waveFolderMode() const noexcept { return store_ && store_->waveFolderMode(); }
     // The development definition path of the last load, when that source was tried.
     const std::string& developmentPath() const noexcept { return developmentPath_; }
 
     // ---- Sound table ----
 
-    int32_t soundCount() const noexcept { return static_cast<int32_t>(sounds_.size()); }
+    int32_t soundCount() const noexcept { return store_ ? store_->soundCount() : 0; }
     // The entry at `index`, or null when out of range. Any thread.
     const SoundEntry* soundAt(int32_t index) const noexcept;
     // Index of the first entry with the same identity as `description` (equal Offset in
     // content mode, equal Path in wave-folder mode), or -1. MT.
     int32_t findSound(const SoundEntry& description) const noexcept;
+    // The store holding the sound table; null before a load.
+    const SampleStore* sampleStore() const noexcept { return store_.get(); }
 
     // ---- Play time (RT) ----
 
@@ -163,20 +176,17 @@ private:
         int32_t note = -1;  // Midi as read from the document
     };
 
-    void buildSoundTable(const XmlElement& root, SampleSource* samples);
-    void loadContentSamples(SoundEntry& entry, SampleSource& samples, uint64_t& budget);
-    void loadWaveSamples(SoundEntry& entry, uint32_t& counter);
+    // The root's attributes and the instruments, with sounds from store_.
+    void readTables(const XmlElement& root);
     void readInstruments(const XmlElement& root);
     const SoundEntry* lookUpSound(const XmlElement& soundElement) const;
     void resetTables() noexcept;
     uint32_t nextRandom() noexcept;  // 0..32767
 
-    std::vector<std::unique_ptr<SoundEntry>> sounds_;
-    std::unordered_map<uint32_t, int32_t> soundByOffset_;
-    std::unordered_map<std::string, int32_t> soundByPath_;
-    bool waveFolderMode_ = false;
-    std::string wavePath_;
-    std::string wavePath1_;
+    std::shared_ptr<const SampleStore> store_;
+    // The same store while it is this kit's alone (built from definitions or memory), so that
+    // convertToRate may still change it; null for a shared store.
+    SampleStore* ownStore_ = nullptr;
     int32_t version_ = 0;
     std::string developmentPath_;
 

@@ -1,5 +1,6 @@
 #include "content/RateConversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -26,30 +27,127 @@ int32_t convertedLength(int32_t frames, int32_t fromRate, int32_t toRate) noexce
     return static_cast<int32_t>(length);
 }
 
+// Positions are computed in double: in single precision the fraction of i * ratio would lose
+// its resolution within the first seconds of a long sound.
+RateConverter::RateConverter(int32_t frames, int32_t fromRate, int32_t toRate,
+                             int32_t length) noexcept
+    : frames_(std::max(frames, 0)),
+      length_(std::max(length, 0)),
+      ratio_(fromRate >= 1 && toRate >= 1 ? static_cast<double>(ratioOf(fromRate, toRate)) : 1.0),
+      unity_(ratio_ == 1.0),
+      edge_(firstEdgeFrame())
+{}
+
+int64_t RateConverter::firstEdgeFrame() const noexcept
+{
+    // Smallest i with k(i) + 1 >= frames, found from an estimate; k rises with i.
+    const int64_t last = frames_ - 1;
+    if (last <= 0)
+        return 0;
+    const auto k = [this](int64_t i) { return static_cast<int64_t>(position(i)); };
+    auto i = static_cast<int64_t>(unity_ ? static_cast<double>(last)
+                                         : std::ceil(static_cast<double>(last) / ratio_));
+    i = std::clamp<int64_t>(i, 0, length_);
+    while (i > 0 && k(i - 1) >= last)
+        --i;
+    while (i < length_ && k(i) < last)
+        ++i;
+    return i;
+}
+
+void RateConverter::inputRange(int64_t begin, int64_t end, int64_t& first,
+                               int64_t& last) const noexcept
+{
+    first = 0;
+    last = -1;
+    if (begin >= end || frames_ == 0)
+        return;
+    first = static_cast<int64_t>(position(begin));
+    last = std::min(static_cast<int64_t>(position(end - 1)) + 1, frames_ - 1);
+    if (first > last)
+        last = first - 1;
+}
+
+template <typename T>
+void RateConverter::interpolate(const T* window, int64_t windowStart, float scale, int64_t begin,
+                                int64_t end, float* out) const noexcept
+{
+    // Frames before the edge read two recorded values each. They go in short runs of three
+    // steps: positions and fractions, the two values each frame reads, and the blend. The
+    // first and the last step have no branches and no indexed loads, so the compiler
+    // vectorises them; the multiplications and the sum keep their order, so every value is
+    // bit for bit what the one-line formula gives. Recorded positions fit in 32 bits (frames
+    // are int32), which keeps the conversions within what the vector units do.
+    constexpr int64_t kRun = 256;
+    const int64_t safeEnd = std::min(end, std::max(begin, edge_));
+    const auto start = static_cast<int32_t>(windowStart);
+    const double step = unity_ ? 1.0 : ratio_;
+    const double shift = unity_ ? 0.2 : 0.0;
+    int32_t k[kRun];
+    float f[kRun];
+    float a[kRun];
+    float b[kRun];
+    int64_t i = begin;
+    while (i < safeEnd) {
+        const auto n = static_cast<int32_t>(std::min(kRun, safeEnd - i));
+        const auto origin = static_cast<double>(i);
+        for (int32_t j = 0; j < n; ++j) {
+            // i * ratio, or i + 0.2 at a ratio of 1 (i * 1.0 + 0.2 is the same number); the
+            // sum of two whole numbers below 2^53 is exact.
+            const double x = (origin + static_cast<double>(j)) * step + shift;
+            k[j] = static_cast<int32_t>(x);
+            f[j] = static_cast<float>(x - static_cast<double>(k[j]));
+        }
+        for (int32_t j = 0; j < n; ++j) {
+            a[j] = static_cast<float>(window[k[j] - start]);
+            b[j] = static_cast<float>(window[k[j] + 1 - start]);
+        }
+        float* to = out + (i - begin);
+        for (int32_t j = 0; j < n; ++j)
+            to[j] = (1.0f - f[j]) * (a[j] * scale) + f[j] * (b[j] * scale);
+        i += n;
+    }
+    // The last frames reach past the recording, where the values are 0.
+    const auto value = [&](int64_t at) {
+        return at < frames_ ? static_cast<float>(window[at - windowStart]) * scale : 0.0f;
+    };
+    for (; i < end; ++i) {
+        const double x = position(i);
+        const auto at = static_cast<int64_t>(x);
+        const auto frac = static_cast<float>(x - static_cast<double>(at));
+        out[i - begin] = (1.0f - frac) * value(at) + frac * value(at + 1);
+    }
+    if (unity_ && end == length_ && end > begin)
+        out[end - 1 - begin] = 0.0f;
+}
+
+void RateConverter::run(const int16_t* window, int64_t windowStart, float scale, int64_t begin,
+                        int64_t end, float* out) const noexcept
+{
+    interpolate(window, windowStart, scale, begin, end, out);
+}
+
+void RateConverter::run(const float* window, int64_t windowStart, int64_t begin, int64_t end,
+                        float* out) const noexcept
+{
+    interpolate(window, windowStart, 1.0f, begin, end, out);
+}
+
 std::unique_ptr<float[]> convertChannel(const float* in, int32_t frames, int32_t fromRate,
                                         int32_t toRate, int32_t length) noexcept
 {
+    if (length < 1)
+        return nullptr;
     std::unique_ptr<float[]> out(new (std::nothrow) float[static_cast<size_t>(length)]);
-    if (!out)
-        return out;
-    const auto value = [in, frames](int64_t k) { return k < frames ? in[k] : 0.0f; };
-    // Positions are computed in double: in single precision the fraction of i * ratio would
-    // lose its resolution within the first seconds of a long sound.
-    const auto interpolate = [&value](double x) {
-        const auto k = static_cast<int64_t>(x);
-        const auto f = static_cast<float>(x - static_cast<double>(k));
-        return (1.0f - f) * value(k) + f * value(k + 1);
-    };
-    const float ratio = ratioOf(fromRate, toRate);
-    if (ratio == 1.0f) {
-        for (int32_t i = 0; i + 1 < length; ++i)
-            out[i] = interpolate(i + 0.2);
-        out[length - 1] = 0.0f;
-    } else {
-        for (int32_t i = 0; i < length; ++i)
-            out[i] = interpolate(static_cast<double>(i) * ratio);
-    }
+    if (out)
+        RateConverter(frames, fromRate, toRate, length).run(in, 0, 0, length, out.get());
     return out;
+}
+
+void decodePcm16(const int16_t* window, int64_t count, float* out) noexcept
+{
+    for (int64_t i = 0; i < count; ++i)
+        out[i] = static_cast<float>(window[i]) * kPcm16Scale;
 }
 
 }  // namespace bf

@@ -1,7 +1,5 @@
 #include "content/RiffReader.h"
 
-#include "settings/FileHelpers.h"
-
 #include <algorithm>
 
 namespace bf {
@@ -27,7 +25,7 @@ bool isId(const uint8_t* p, const char (&id)[5])
 
 }  // namespace
 
-std::optional<WaveFormat> readWaveFormat(SampleSource& file) noexcept
+std::optional<WaveFormat> readWaveFormat(const SampleSource& file) noexcept
 {
     uint8_t header[12];
     if (!file.read(0, sizeof(header), header) || !isId(header, "RIFF") || !isId(header + 8, "WAVE"))
@@ -67,8 +65,8 @@ std::optional<WaveFormat> readWaveFormat(SampleSource& file) noexcept
     return format;
 }
 
-bool decodeWave16(SampleSource& file, const WaveFormat& format, int32_t frames, float* channel1,
-                  float* channel2) noexcept
+bool decodeWave16(const SampleSource& file, const WaveFormat& format, int32_t frames,
+                  float* channel1, float* channel2) noexcept
 {
     const uint64_t channels = format.channels;
     const uint64_t values = static_cast<uint64_t>(frames) * channels;
@@ -94,27 +92,14 @@ bool decodeWave16(SampleSource& file, const WaveFormat& format, int32_t frames, 
 
 bool FileByteSource::open(const std::string& path) noexcept
 {
-    file_.reset();
-    size_ = 0;
-    const int64_t size = GetFileSizeUtf8(path);
-    if (size < 0)
-        return false;
-    file_.reset(std::fopen(path.c_str(), "rb"));
-    if (!file_)
-        return false;
-    size_ = static_cast<uint64_t>(size);
-    return true;
+    return file_.open(path);
 }
 
-bool FileByteSource::read(uint64_t offset, size_t bytes, uint8_t* out) noexcept
+bool FileByteSource::read(uint64_t offset, size_t bytes, uint8_t* out) const noexcept
 {
-    if (!file_ || offset > size_ || bytes > size_ - offset)
+    if (!file_.isOpen() || offset > size() || bytes > size() - offset)
         return false;
-    if (bytes == 0)
-        return true;
-    if (std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0)
-        return false;
-    return std::fread(out, 1, bytes, file_.get()) == bytes;
+    return file_.readAt(offset, bytes, out) == bytes;
 }
 
 }  // namespace bf

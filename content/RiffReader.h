@@ -4,9 +4,8 @@
 //
 // Thread: MT (file I/O).
 #include "content/SampleSource.h"
+#include "platform/ReadOnlyFile.h"
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,13 +24,13 @@ struct WaveFormat
 // The format of a RIFF file of form type WAVE with a "fmt " chunk of at least 16 bytes
 // giving integer PCM (tag 1) with at least one channel and 8 or more bits per sample, and a
 // "data" chunk; none otherwise. Chunks may come in any order.
-std::optional<WaveFormat> readWaveFormat(SampleSource& file) noexcept;
+std::optional<WaveFormat> readWaveFormat(const SampleSource& file) noexcept;
 
 // Decodes `frames` frames of 16-bit PCM from the data chunk, 600 values at a time:
 // `channel1` takes the first value of each frame, `channel2` the last, each / 32768. False
 // when the data cannot be read in full (the arrays are then partly written).
-bool decodeWave16(SampleSource& file, const WaveFormat& format, int32_t frames, float* channel1,
-                  float* channel2) noexcept;
+bool decodeWave16(const SampleSource& file, const WaveFormat& format, int32_t frames,
+                  float* channel1, float* channel2) noexcept;
 
 // A whole file as a byte source.
 class FileByteSource final : public SampleSource
@@ -39,16 +38,11 @@ class FileByteSource final : public SampleSource
 public:
     // False when `path` is not a regular file that can be opened for reading.
     bool open(const std::string& path) noexcept;
-    uint64_t size() const noexcept override { return size_; }
-    bool read(uint64_t offset, size_t bytes, uint8_t* out) noexcept override;
+    uint64_t size() const noexcept override { return file_.size(); }
+    bool read(uint64_t offset, size_t bytes, uint8_t* out) const noexcept override;
 
 private:
-    struct Closer
-    {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
-    uint64_t size_ = 0;
+    platform::ReadOnlyFile file_;
 };
 
 }  // namespace bf

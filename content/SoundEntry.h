@@ -3,9 +3,8 @@
 // and its decoded channels.
 //
 // Thread: built on MT during a kit load; read-only afterwards, so RT code (the voices) may
-// read it until the next load.
+// read it for as long as the kit holds its sample store.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace bf {
@@ -27,10 +26,11 @@ struct SoundEntry
     // The sound's file name; the identity of the sound in wave-folder mode. "" when none.
     std::string Path;
     // Channel 1 and channel 2 of the main version, nSmp values each, full scale +-1.0; null
-    // when the sound has no samples. A mono sound has two equal arrays.
-    std::unique_ptr<float[]> samples[2];
+    // when the sound has no samples. A mono sound's two channels are the same array. The
+    // kit's sample store owns the arrays.
+    const float* samples[2] = {};
     // The second version in the same layout, or null.
-    std::unique_ptr<float[]> samples1[2];
+    const float* samples1[2] = {};
     // Per-sound gain and blend amount, handed to the voice with every hit; never applied to
     // the stored samples.
     float Vol = 1.0f;

@@ -1,6 +1,7 @@
 #include "content/XmlReader.h"
 
 #include "content/XmlParser.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,14 +104,18 @@ std::unique_ptr<XmlDocument> XmlDocument::parseFile(const char* path) noexcept
     if (path == nullptr)
         return nullptr;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    try {
+        if (!std::filesystem::is_regular_file(platform::pathFromUtf8(path), ec))
+            return nullptr;
+    } catch (...) {
         return nullptr;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(platform::openFile(path, "rb"));
+    if (!file || !platform::seekFile(file.get(), 0, SEEK_END))
         return nullptr;
-    const long size = std::ftell(file.get());
-    if (size < 0 || static_cast<unsigned long>(size) > kMaxFileBytes ||
-        std::fseek(file.get(), 0, SEEK_SET) != 0)
+    const int64_t size = platform::tellFile(file.get());
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes ||
+        !platform::seekFile(file.get(), 0, SEEK_SET))
         return nullptr;
     const auto length = static_cast<size_t>(size);
     std::unique_ptr<char[]> text(new (std::nothrow) char[length + 1]);

@@ -110,6 +110,10 @@ public:
 
     // Setup. A new rate (Hz) reloads the kit; the same rate again does nothing.
     void setSampleRate(double rate);
+    // Setup. Takes a new rate (Hz) for the groove player and the pedal but leaves the kit as
+    // it is: the next resume() (or loadKit(sampleRate())) loads it for that rate. For a
+    // processor that loads the kit when it is activated rather than when the rate is set up.
+    void setSampleRateWithoutKit(double rate);
     // Setup. Loads the kit for the current rate if needed, warns about a low rate (177), and
     // applies the current program again.
     void resume();

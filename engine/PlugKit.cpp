@@ -22,6 +22,16 @@ void CPlug::setSampleRate(double rate)
     sampleRateSet_ = true;
 }
 
+void CPlug::setSampleRateWithoutKit(double rate)
+{
+    pedal_.setSampleRate(rate);
+    if (sampleRateSet_ && rate == sampleRate_)
+        return;
+    player_.setSampleRate(static_cast<float>(rate));
+    sampleRate_ = rate;
+    sampleRateSet_ = true;
+}
+
 void CPlug::loadKit(double rate)
 {
     if (!(rate >= 1.0) || rate > kMaxSampleRate || static_cast<float>(rate) == kitRate_)

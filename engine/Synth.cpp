@@ -1,6 +1,5 @@
 #include "engine/Synth.h"
 
-#include "content/ContentFileReader.h"
 #include "content/KitContent.h"
 #include "content/XmlReader.h"
 
@@ -54,18 +53,15 @@ int32_t CSynth::loadFrom(double sampleRate, const char* path, int32_t channelCou
     clearPlayers();
     if (!(sampleRate >= 1.0) || path == nullptr || !makeKit())
         return 0;
-    kit_->clear();
-    int32_t instruments = 0;
-    ContentFileReader reader;
-    if (reader.open(path)) {
-        const size_t length = reader.xmlLength();
-        auto document = XmlDocument::parseBuffer(reader.takeXmlText(), length);
-        if (document)
-            instruments = kit_->readDefinitions(*document->root(), &reader);
-    } else if (auto document = XmlDocument::parseFile(path)) {
-        instruments = kit_->readDefinitions(*document->root(), nullptr);
+    // A content file shares its samples with the other kits of the process that load it at
+    // this rate; anything else is read as an instrument definition document.
+    int32_t instruments = kit_->loadContentFile(path, sampleRate);
+    if (kit_->sampleStore() == nullptr) {
+        if (auto document = XmlDocument::parseFile(path)) {
+            instruments = kit_->readDefinitions(*document->root(), nullptr);
+            kit_->convertToRate(sampleRate < 2147483647.0 ? static_cast<int32_t>(sampleRate) : 0);
+        }
     }
-    kit_->convertToRate(static_cast<int32_t>(sampleRate));
     loaded_ = true;
     return buildPlayers(sampleRate, channelCount, instruments);
 }
@@ -83,8 +79,8 @@ int32_t CSynth::buildPlayers(double sampleRate, int32_t channelCount, int32_t in
             SoundPointers p;
             p.entry = entry;
             for (int32_t c = 0; c < 2; ++c) {
-                p.main[c] = entry->samples[c].get();
-                p.second[c] = entry->samples1[c].get();
+                p.main[c] = entry->samples[c];
+                p.second[c] = entry->samples1[c];
             }
             sounds_.push_back(p);
         }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,16 @@ public:
     static std::shared_ptr<const GrooveCatalogue> build(std::unique_ptr<char[]> text,
                                                         size_t textSize, const uint8_t* block,
                                                         size_t blockSize) noexcept;
+
+    // The catalogue from its packed form (GroovePack.h), made from a catalogue document of
+    // `catalogueSize` bytes and the MIDI block given here, which lives elsewhere for at least
+    // as long as the catalogue, as the pack does: the notes are views of the pack's events.
+    // Null when the pack does not match (another build, another catalogue or block) or is
+    // damaged, or when memory runs out.
+    static std::shared_ptr<const GrooveCatalogue> fromPack(std::span<const uint8_t> pack,
+                                                           size_t catalogueSize,
+                                                           const uint8_t* block,
+                                                           size_t blockSize) noexcept;
 
     bool fromFile() const noexcept { return fromFile_; }
     const std::string& path() const noexcept { return path_; }

@@ -4,6 +4,7 @@
 
 #include "grooves/GrooveLibrary.h"
 #include "grooves/MidiFile.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "settings/FileHelpers.h"
 #include "settings/SettingsStore.h"
@@ -40,7 +41,7 @@ class OutputFile
 {
 public:
     explicit OutputFile(const std::string& path)
-        : file_(path.empty() ? nullptr : std::fopen(path.c_str(), "wb"))
+        : file_(path.empty() ? nullptr : platform::openFile(path, "wb"))
     {}
     ~OutputFile()
     {

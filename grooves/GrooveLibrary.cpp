@@ -2,6 +2,7 @@
 // shared by the libraries of the process, and each library's own lists.
 #include "grooves/GrooveLibrary.h"
 
+#include "grooves/GroovePack.h"
 #include "platform/EmbeddedResources.h"
 #include "platform/Paths.h"
 #include "platform/ResourceLoader.h"
@@ -29,15 +30,25 @@ std::string fileResourceName(const std::string& path)
     return platform::kPathSeparator + path;
 }
 
-// The module's own resources, read in place: the block stays where the module keeps it and the
-// catalogue document is copied once, into the buffer the XML reader parses in place. A
-// resource above its size limit is left out, as by the resource loader.
+// The module's own resources, read in place: the block stays where the module keeps it. The
+// packed form of the catalogue, written at build time from the same two resources, serves
+// as it is (its notes stay in the module too); without it the catalogue document is copied
+// once, into the buffer the XML reader parses in place. A resource above its size limit is
+// left out, as by the resource loader.
 std::shared_ptr<const GrooveCatalogue> buildFromResources() noexcept
 {
     std::span<const uint8_t> block;
     if (const auto found = platform::findEmbeddedResource(GrooveLibrary::kBlockName, "BIN"))
         if (found->size() <= GrooveLibrary::kMaxBlockBytes)
             block = *found;
+    const auto document = platform::findEmbeddedResource(GrooveLibrary::kCatalogueName, "BIN");
+    const auto pack = platform::findEmbeddedResource(kGroovePackName, "BIN");
+    if (document && pack && !document->empty() &&
+        document->size() <= GrooveLibrary::kMaxCatalogueBytes && !block.empty()) {
+        if (auto packed =
+                GrooveCatalogue::fromPack(*pack, document->size(), block.data(), block.size()))
+            return packed;
+    }
     std::unique_ptr<char[]> text;
     size_t textSize = 0;
     if (const auto found = platform::findEmbeddedResource(GrooveLibrary::kCatalogueName, "BIN")) {

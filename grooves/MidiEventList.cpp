@@ -99,6 +99,28 @@ void MidiEventList::viewOf(const MidiEventList& other) noexcept
     noteMap_ = other.noteMap_;
 }
 
+MidiEventList::Header MidiEventList::header() const noexcept
+{
+    return Header{signature_, barLength_, barsPerWholeNote_, barCount_, note36Count_};
+}
+
+void MidiEventList::viewOf(const MidiEvent* events, int32_t count, const Header& header) noexcept
+{
+    owned_.reset();
+    // The view never writes through this pointer: every change detaches first.
+    events_ = count > 0 ? const_cast<MidiEvent*>(events) : nullptr;
+    count_ = events_ != nullptr ? count : 0;
+    capacity_ = count_;
+    fixed_ = false;
+    view_ = true;
+    name_.clear();
+    signature_ = header.signature;
+    barLength_ = header.barLength;
+    barsPerWholeNote_ = header.barsPerWholeNote;
+    barCount_ = header.barCount;
+    note36Count_ = header.note36Count;
+}
+
 bool MidiEventList::detach() noexcept
 {
     if (!view_)

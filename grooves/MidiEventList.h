@@ -40,6 +40,20 @@ public:
     // Makes this list a read-only view of the events of `other`, which must keep them unchanged
     // and alive while the view exists, with a copy of its header (name aside: views have none).
     void viewOf(const MidiEventList& other) noexcept;
+
+    // Everything of a list but its events, name and note map.
+    struct Header
+    {
+        TimeSignature signature;
+        float barLength = 1.0f;
+        float barsPerWholeNote = 1.0f;
+        int32_t barCount = 0;
+        int32_t note36Count = 0;
+    };
+    Header header() const noexcept;
+    // Makes this list a read-only view of `count` events kept elsewhere (unchanged and alive
+    // while the view exists) with the given header: the groove library's packed notes.
+    void viewOf(const MidiEvent* events, int32_t count, const Header& header) noexcept;
     bool isView() const noexcept { return view_; }
     // Owned storage only: makes room for `capacity` events. False when out of memory.
     bool reserve(int32_t capacity) noexcept;

@@ -1,5 +1,6 @@
 // Writing a standard MIDI file: one track with name, optional time signature and the notes.
 #include "grooves/MidiFile.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,7 +116,7 @@ bool MidiFile::write(const char* path) noexcept
     const std::vector<uint8_t>& bytes = encode();
     if (bytes.empty())
         return false;
-    std::FILE* file = std::fopen(path, "wb");
+    std::FILE* file = platform::openFile(path, "wb");
     if (file == nullptr)
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

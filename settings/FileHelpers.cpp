@@ -1,5 +1,6 @@
 #include "settings/FileHelpers.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ bool isRegularFile(const std::string& path) noexcept
 {
     try {
         std::error_code ec;
-        return !path.empty() && std::filesystem::is_regular_file(path, ec);
+        return !path.empty() && std::filesystem::is_regular_file(platform::pathFromUtf8(path), ec);
     } catch (...) {
         return false;
     }
@@ -34,7 +35,7 @@ File openForReading(const std::string& path) noexcept
 {
     if (!isRegularFile(path))
         return nullptr;
-    return File(std::fopen(path.c_str(), "rb"));
+    return File(platform::openFile(path, "rb"));
 }
 
 }  // namespace
@@ -49,12 +50,12 @@ int64_t GetFileSizeUtf8(const std::string& path) noexcept
     const File file = openForReading(path);
     if (!file)
         return -1;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+    if (!platform::seekFile(file.get(), 0, SEEK_END))
         return -2;
-    const long size = std::ftell(file.get());
+    const int64_t size = platform::tellFile(file.get());
     if (size < 0)
         return -2;
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0)
+    if (!platform::seekFile(file.get(), 0, SEEK_SET))
         return -3;
     return size;
 }
@@ -67,12 +68,12 @@ int ReadFileUtf8(const std::string& path, int64_t start, int64_t end,
     const File file = openForReading(path);
     if (!file)
         return kReadFileCannotOpen;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+    if (!platform::seekFile(file.get(), 0, SEEK_END))
         return kReadFileSeekEndFailed;
-    const int64_t total = std::ftell(file.get());
+    const int64_t total = platform::tellFile(file.get());
     if (total < 0)
         return kReadFileSeekEndFailed;
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0)
+    if (!platform::seekFile(file.get(), 0, SEEK_SET))
         return kReadFileSeekStartFailed;
 
     int64_t from = 0;
@@ -85,7 +86,7 @@ int ReadFileUtf8(const std::string& path, int64_t start, int64_t end,
         return kReadFileEmpty;
     if (length > kMaxReadFileBytes)
         return kReadFileTooLarge;
-    if (from > 0 && std::fseek(file.get(), static_cast<long>(from), SEEK_SET) != 0)
+    if (from > 0 && !platform::seekFile(file.get(), from, SEEK_SET))
         return kReadFileSeekRangeFailed;
 
     const auto bytes = static_cast<size_t>(length);
@@ -105,7 +106,7 @@ bool WriteFileUtf8(const std::string& path, const void* data, size_t size) noexc
 {
     if (path.empty() || (data == nullptr && size > 0))
         return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = platform::openFile(path, "wb");
     if (file == nullptr)
         return false;
     const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
@@ -119,7 +120,7 @@ bool IsDirectoryPath(const std::string& path) noexcept
         if (folder.size() > 1 && folder.back() == platform::kPathSeparator)
             folder.pop_back();
         std::error_code ec;
-        return !folder.empty() && std::filesystem::is_directory(folder, ec);
+        return !folder.empty() && std::filesystem::is_directory(platform::pathFromUtf8(folder), ec);
     } catch (...) {
         return false;
     }
@@ -129,7 +130,7 @@ bool MakeDirectoryUtf8(const std::string& path) noexcept
 {
     try {
         std::error_code ec;
-        return !path.empty() && std::filesystem::create_directory(path, ec);
+        return !path.empty() && std::filesystem::create_directory(platform::pathFromUtf8(path), ec);
     } catch (...) {
         return false;
     }
@@ -137,7 +138,14 @@ bool MakeDirectoryUtf8(const std::string& path) noexcept
 
 bool RemoveFileUtf8(const std::string& path) noexcept
 {
-    return !path.empty() && std::remove(path.c_str()) == 0;
+    try {
+        // Files only: a folder of that name stays.
+        std::error_code ec;
+        return !path.empty() && isRegularFile(path) &&
+               std::filesystem::remove(platform::pathFromUtf8(path), ec);
+    } catch (...) {
+        return false;
+    }
 }
 
 int64_t FindPatternInFile(const std::string& path, const void* pattern, size_t length) noexcept

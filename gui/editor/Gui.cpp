@@ -209,6 +209,7 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     applyStoredLanguage();
     // 15.
     setControlValue(kImportSignatureBox, importSignature ? 1.f : 0.f);
+    importSignatureChoice = importSignature ? 1.f : 0.f;
     showControl(244, false);
     hideSlotAdornments();
     repeatControl = -1;

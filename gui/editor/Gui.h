@@ -144,8 +144,12 @@ protected:
     int32_t savedScaleIndex = editor::kDefaultScaleIndex;
     int32_t savedLanguage = 0;
     float settingsPanel = 0.f;
+    float pendingPanel = -1.f;  // a panel switch for the next idle tick, −1 none
+    bool closeSettingsPending = false;
+    bool closeSettingsAccept = false;
     bool showSavingNotice = true;
     bool importSignature = false;
+    float importSignatureChoice = 0.f;  // the checkbox until OK
     int32_t repeatControl = -1;
     uint32_t repeatStart = 0;
     bool repeatFirst = false;
@@ -224,6 +228,11 @@ private:
     void showControl(int32_t index, bool visible);
     void openSettings();
     void closeSettings(bool accept);
+    // The saving notice's OK (with its "do not show again" box) and the hidden spots that
+    // bring it back with Shift held.
+    void closeSavingNotice();
+    void enableSavingNotice();
+    float valueOf(int32_t index) const;
     void switchSettingsPanel(float value);
     void chooseScale(int32_t segment);
     void chooseFirstRunFlag(int32_t segment);
@@ -242,6 +251,7 @@ private:
     void runHitFlashes();
     void runPendingPage();
     void runRescale();
+    void runSettingsRequests();
 };
 
 }  // namespace bf

@@ -27,6 +27,7 @@ void CGui::onIdle()
     if (!uiOpen)
         return;
     runPendingPage();
+    runSettingsRequests();
     runReleases();
     runRescale();
     runAutoRepeat();
@@ -47,6 +48,27 @@ void CGui::runPendingPage()
     pendingPage = -1;
     pendingPageValue = -1.f;
     showMainPage(p);
+}
+
+void CGui::runSettingsRequests()
+{
+    if (pendingPanel >= 0.f) {
+        const float panel = pendingPanel;
+        pendingPanel = -1.f;
+        switchSettingsPanel(panel);
+    }
+    if (!closeSettingsPending)
+        return;
+    closeSettingsPending = false;
+    pendingPanel = -1.f;
+    frame->setFocusView(nullptr);
+    if (modalPage() == kPageSettings)
+        closeModal();
+    frame->invalid();
+    editing = false;
+    // The processor keeps what was learned while the page was open.
+    if (closeSettingsAccept)
+        sendMessage(206, 0.f);
 }
 
 void CGui::runReleases()

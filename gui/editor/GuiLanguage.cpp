@@ -17,6 +17,7 @@ namespace {
 
 constexpr int32_t kLanguageSelector = 182;
 constexpr int32_t kScaleSelector = 179;
+constexpr int32_t kImportSignatureBox = 180;
 constexpr int32_t kFirstRunFlags = 1;
 constexpr int32_t kNextButton = 2;
 constexpr int32_t kNextArrow = 3;
@@ -95,10 +96,16 @@ void CGui::closeSettings(bool accept)
             store_.WriteSettingFile(
                 kUiScalingFile,
                 FormatScalingPercent(static_cast<long>(scaleFactorOf(scaleIndex) * 100.0)));
+        importSignature = importSignatureChoice > 0.5f;
+        store_.WriteSettingFile(kImportSignatureFile, importSignature ? "true" : "false");
         store_.WriteSettingFile(kLanguageFile, languageCode(languageIndex));
     } else {
+        setControlValue(kImportSignatureBox, importSignature ? 1.f : 0.f);
+        importSignatureChoice = importSignature ? 1.f : 0.f;
         setLanguage(savedLanguage);
         store_.WriteSettingFile(kLanguageFile, languageCode(languageIndex));
+        // The processor restores the mapping it backed up when the page opened.
+        sendMessage(205, 0.f);
         if (scaleIndex != savedScaleIndex) {
             scaleIndex = savedScaleIndex;
             scaleFactor = scaleFactorOf(scaleIndex);
@@ -106,8 +113,9 @@ void CGui::closeSettings(bool accept)
             setControlValue(kScaleSelector, static_cast<float>(scaleIndex) / 128.f);
         }
     }
-    if (modalPage() == kPageSettings)
-        closeModal();
+    // The page closes at the next idle tick.
+    closeSettingsPending = true;
+    closeSettingsAccept = accept;
 }
 
 void CGui::chooseFirstRunFlag(int32_t segment)

@@ -4,6 +4,7 @@
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Led.h"
+#include "settings/SettingFiles.h"
 
 #include <algorithm>
 
@@ -19,6 +20,8 @@ constexpr int32_t kPanelButtonsFirst = 169;
 constexpr int32_t kPanelButtonsLast = 172;
 constexpr int32_t kPresetsButton = 245;
 constexpr int32_t kSettingsMenu = 177;
+constexpr int32_t kPageSavingNotice = 7;
+constexpr int32_t kSavingNoticeCheckbox = 23;
 constexpr int32_t kTipWidth = 40;
 constexpr int32_t kTipHeight = 14;
 
@@ -139,9 +142,37 @@ void CGui::openSettings()
     sendData(1, &stop, 1);
     for (int32_t play : {563, 564, 565, 566})
         setControlValue(play, 0.f);
+    // The processor backs up the mapping and starts learning.
+    sendMessage(204, 0.f);
+    showControl(244, false);
+    if (showSavingNotice)
+        showInSettings(kPageSavingNotice);
     savedScaleIndex = scaleIndex;
     if (showModal(kPageSettings))
         switchSettingsPanel(settingsPanel);
+}
+
+void CGui::closeSavingNotice()
+{
+    if (valueOf(kSavingNoticeCheckbox) > 0.5f) {
+        store_.WriteSettingFile(kSavingWarningFile, "1");
+        showSavingNotice = false;
+    }
+    hideInSettings(kPageSavingNotice);
+}
+
+void CGui::enableSavingNotice()
+{
+    if (frame == nullptr || (frame->getCurrentMouseButtons() & kShift) == 0)
+        return;
+    store_.WriteSettingFile(kSavingWarningFile, "0");
+    showSavingNotice = true;
+}
+
+float CGui::valueOf(int32_t index) const
+{
+    auto* c = dynamic_cast<CControl*>(control(index));
+    return c != nullptr ? c->getValue() : 0.f;
 }
 
 void CGui::switchSettingsPanel(float value)
@@ -171,6 +202,14 @@ void CGui::switchSettingsPanel(float value)
         }
         for (int32_t b = kPanelButtonsFirst; b <= kPanelButtonsLast; ++b)
             showControl(b, k < 2);
+    }
+    // The saving notice stays on top while it is up.
+    if (CViewContainer* notice = page(kPageSavingNotice);
+        notice != nullptr && notice->getParentView() == settings) {
+        if (showSavingNotice && notice->isVisible() && notice->getAlphaValue() > 0.f)
+            showInSettings(kPageSavingNotice);
+        else
+            hideInSettings(kPageSavingNotice);
     }
     settings->invalid();
 }

@@ -37,6 +37,11 @@ constexpr int32_t kComposerClear = 578;
 constexpr int32_t kVelocitySelector = 561;
 constexpr int32_t kBarsChoice = 562;
 constexpr int32_t kVelocityParam = 141;
+// Web pages of the notices and the e-drums panel.
+constexpr const char* kSupportPage = "https://boomforge.example.org/help.php?langselect=1";
+constexpr const char* kContentHelpPage =
+    "https://boomforge.example.org/help.php?mark=content_file&ver=2.1.5&langselect=1";
+constexpr const char* kPresetsPage = "https://boomforge.example.org/presets_edrums";
 constexpr int32_t kComposerUndo = 579;
 
 bool inRange(int32_t i, int32_t first, int32_t last)
@@ -151,7 +156,32 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
                 closeSettings(index == 167);
             return true;
         case 177:
-            switchSettingsPanel(c->getValue());
+            // The panel changes at the next idle tick.
+            pendingPanel = c->getValue();
+            return true;
+        case 22:
+            if (press)
+                closeSavingNotice();
+            return true;
+        case 164:
+        case 165:
+            enableSavingNotice();
+            return true;
+        case 180:
+            // Applied on OK.
+            importSignatureChoice = c->getValue();
+            return true;
+        case 4:
+            if (press)
+                openUrl(kSupportPage);
+            return true;
+        case 159:
+            if (press)
+                openUrl(kContentHelpPage);
+            return true;
+        case 245:
+            if (press)
+                openUrl(kPresetsPage);
             return true;
         case 179:
             chooseScale(index128(c->getValue()));

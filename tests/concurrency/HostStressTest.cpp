@@ -4,11 +4,8 @@
 // with irregular gaps. A watchdog fails the run when any host call does not return within
 // five seconds; at the end controller and processor must hold the same values.
 #include "engine/Plug.h"
-#include "host/HostContext.h"
-#include "host/Module.h"
-#include "host/PluginInstance.h"
-#include "pluginterfaces/base/ipluginbase.h"
 #include "tests/support/DevelopmentFolder.h"
+#include "tests/support/LinkedPlugin.h"
 
 #include <array>
 #include <atomic>
@@ -22,8 +19,6 @@
 #include <random>
 #include <thread>
 #include <vector>
-
-extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -125,15 +120,10 @@ class StressHost
 public:
     static constexpr int32_t kMaxBlock = 4096;
 
-    bool start(std::string& error)
+    bool start()
     {
-        m_module = host::Module::fromFactoryFunction(&GetPluginFactory);
-        if (!m_module) {
-            error = "no module";
-            return false;
-        }
-        m_context = host::HostContext::make();
-        m_instance = host::PluginInstance::create(*m_module, *m_context, error);
+        m_plugin = LinkedPlugin::open();
+        m_instance = m_plugin.instance.get();
         if (!m_instance)
             return false;
         m_block = m_instance->makeProcessBlock({.maxBlock = kMaxBlock});
@@ -273,9 +263,8 @@ private:
     }
 
     Watchdog m_watchdog{5000};
-    std::unique_ptr<host::Module> m_module;
-    Steinberg::IPtr<host::HostContext> m_context;
-    std::unique_ptr<host::PluginInstance> m_instance;
+    LinkedPlugin m_plugin;
+    host::PluginInstance* m_instance = nullptr;
     std::unique_ptr<host::ProcessBlock> m_block;
     std::mutex m_host;
     std::mutex m_pendingLock;
@@ -344,8 +333,7 @@ void runStress(uint32_t seed, int rounds)
     ScopedEnv dev("BFORG_DEV_DIR", folder.path().c_str());
 
     StressHost host;
-    std::string error;
-    ASSERT_TRUE(host.start(error)) << error;
+    ASSERT_TRUE(host.start());
     for (ParamID link = 71; link <= 75; ++link)
         host.setParameter(link, 1.0);
 
@@ -416,12 +404,9 @@ TEST(HostStress, UiAndAudioThreadsConvergeWithoutHanging)
 // that report back, the processor moved the first fader again, and so on without end.
 TEST(HostStress, LinkedPairSetWhileInactiveEndsAfterOneRound)
 {
-    auto module = host::Module::fromFactoryFunction(&GetPluginFactory);
-    ASSERT_TRUE(module);
-    auto context = host::HostContext::make();
-    std::string error;
-    auto instance = host::PluginInstance::create(*module, *context, error);
-    ASSERT_TRUE(instance) << error;
+    auto plugin = LinkedPlugin::open();
+    ASSERT_TRUE(plugin.instance);
+    host::PluginInstance* instance = plugin.instance.get();
     IEditController* controller = instance->controller();
     controller->setParamNormalized(3, 0.56);
     controller->setParamNormalized(4, 0.60);
@@ -452,12 +437,9 @@ TEST(HostStress, LinkedPairSetWhileInactiveEndsAfterOneRound)
 // the messages go nowhere, and nothing hangs or crashes.
 TEST(HostStress, ControllerKeepsSendingAfterTheProcessorIsGone)
 {
-    auto module = host::Module::fromFactoryFunction(&GetPluginFactory);
-    ASSERT_TRUE(module);
-    auto context = host::HostContext::make();
-    std::string error;
-    auto instance = host::PluginInstance::create(*module, *context, error);
-    ASSERT_TRUE(instance) << error;
+    auto plugin = LinkedPlugin::open();
+    ASSERT_TRUE(plugin.instance);
+    host::PluginInstance* instance = plugin.instance.get();
     IEditController* controller = instance->controller();
     controller->setParamNormalized(72, 1.0);
     instance->relay(Direction::controllerToProcessor)->disconnect(instance->componentConnection());

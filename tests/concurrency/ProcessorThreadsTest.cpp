@@ -1,15 +1,10 @@
 // The processor with a real audio thread and a message thread working at the same time:
 // requests cross over, answers come back, nothing races (run under ThreadSanitizer).
-#include "host/HostContext.h"
-#include "host/Module.h"
-#include "host/PluginInstance.h"
-#include "pluginterfaces/base/ipluginbase.h"
+#include "tests/support/LinkedPlugin.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
-
-extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -21,12 +16,9 @@ using Direction = host::PluginInstance::Direction;
 
 TEST(ProcessorThreads, MessagesWhileTheAudioThreadRuns)
 {
-    auto module = host::Module::fromFactoryFunction(&GetPluginFactory);
-    ASSERT_TRUE(module);
-    auto context = host::HostContext::make();
-    std::string error;
-    auto instance = host::PluginInstance::create(*module, *context, error);
-    ASSERT_TRUE(instance) << error;
+    auto linked = LinkedPlugin::open();
+    ASSERT_TRUE(linked.instance);
+    host::PluginInstance* instance = linked.instance.get();
     ASSERT_EQ(instance->setBusArrangements(8), kResultTrue);
     ASSERT_EQ(instance->setupProcessing(48000.0, 128), kResultOk);
     ASSERT_EQ(instance->setActive(true), kResultOk);

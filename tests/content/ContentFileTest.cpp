@@ -42,7 +42,7 @@ protected:
         const auto& arrays = second ? s->samples1 : s->samples;
         if (!arrays[which])
             return {};
-        return std::vector<float>(arrays[which].get(), arrays[which].get() + s->nSmp);
+        return std::vector<float>(arrays[which], arrays[which] + s->nSmp);
     }
 
     test::TempFolder temp_;

@@ -70,12 +70,12 @@ TEST_F(WaveFolder, ReadsSamplesAndAssignsOffsets)
     EXPECT_EQ(a.Offset, 0u);
     EXPECT_EQ(a.Offset1, 12);
     ASSERT_TRUE(a.hasSamples());
-    EXPECT_EQ(std::vector<float>(a.samples[0].get(), a.samples[0].get() + 3),
+    EXPECT_EQ(std::vector<float>(a.samples[0], a.samples[0] + 3),
               (std::vector<float>{10 / 32768.f, 20 / 32768.f, 30 / 32768.f}));
-    EXPECT_EQ(std::vector<float>(a.samples[1].get(), a.samples[1].get() + 3),
+    EXPECT_EQ(std::vector<float>(a.samples[1], a.samples[1] + 3),
               (std::vector<float>{-10 / 32768.f, -20 / 32768.f, -30 / 32768.f}));
     ASSERT_TRUE(a.hasSecondVersion());
-    EXPECT_EQ(std::vector<float>(a.samples1[0].get(), a.samples1[0].get() + 3),
+    EXPECT_EQ(std::vector<float>(a.samples1[0], a.samples1[0] + 3),
               (std::vector<float>{1 / 32768.f, 3 / 32768.f, 0.0f}));
 
     const SoundEntry& b = *kit_.soundAt(1);

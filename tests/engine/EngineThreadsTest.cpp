@@ -3,18 +3,14 @@
 // ThreadSanitizer (label "concurrency"): the core is only ever touched by the thread that owns
 // it.
 #include "TestKit.h"
-#include "host/HostContext.h"
-#include "host/Module.h"
-#include "host/PluginInstance.h"
 #include "shell/Vst3Plugin.h"
+#include "tests/support/LinkedPlugin.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
-
-extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -31,12 +27,9 @@ TEST(EngineThreads, CommandsAndEditsWhileTheKitPlays)
         p.layers = {{TestSound{48000, 0.25f, 2}}};
     ASSERT_TRUE(writeContentFile(kit, pieces));
 
-    auto module = host::Module::fromFactoryFunction(&GetPluginFactory);
-    ASSERT_TRUE(module);
-    auto context = host::HostContext::make();
-    std::string error;
-    auto instance = host::PluginInstance::create(*module, *context, error);
-    ASSERT_TRUE(instance) << error;
+    auto linked = LinkedPlugin::open();
+    ASSERT_TRUE(linked.instance);
+    host::PluginInstance* instance = linked.instance.get();
     auto* plugin = dynamic_cast<CVst3Plugin*>(instance->component());
     ASSERT_NE(plugin, nullptr);
     plugin->setKitSource(kit.c_str());

@@ -29,6 +29,25 @@ TEST(PlugKit, SameRateTwiceLoadsOnceAndANewRateLoadsAgain)
     EXPECT_TRUE(plug.takeValuesUpdateDue());
 }
 
+// A processor that loads the kit on activation: setting the rate up loads nothing, resume()
+// loads the kit for that rate once.
+TEST(PlugKit, RateWithoutKitLoadsAtResume)
+{
+    RecordingPlug plug;
+    plug.setSampleRateWithoutKit(48000.0);
+    EXPECT_EQ(plug.kitLoadCount(), 0);
+    EXPECT_EQ(plug.sampleRate(), 48000.0);
+    EXPECT_FALSE(plug.takeValuesUpdateDue());
+    plug.resume();
+    plug.resume();
+    EXPECT_EQ(plug.kitLoadCount(), 1);
+    EXPECT_TRUE(plug.takeValuesUpdateDue());
+    plug.setSampleRateWithoutKit(96000.0);
+    EXPECT_EQ(plug.kitLoadCount(), 1);
+    plug.loadKit(plug.sampleRate());
+    EXPECT_EQ(plug.kitLoadCount(), 2);
+}
+
 TEST(PlugKit, NoRateNoKit)
 {
     RecordingPlug plug;

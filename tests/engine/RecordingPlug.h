@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Plug.h"
+#include "tests/support/DevelopmentFolder.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +25,9 @@ struct Sent
     std::vector<uint8_t> bytes;
 };
 
-class RecordingPlug : public CPlug
+// Without a kit unless a test gives it one: the developer folder is out of reach from before
+// the core is built (the groove library looks there too).
+class RecordingPlug : private NoDevelopmentFolder, public CPlug
 {
 public:
     using CPlug::programValues;

@@ -89,7 +89,7 @@ protected:
 
     // The plug-in is linked into this test, so its module folder holds no content file; and
     // no developer folder either: these tests run without a kit.
-    ScopedEnv noDevelopmentKit{"BFORG_DEV_DIR", nullptr};
+    NoDevelopmentFolder noDevelopmentKit;
     std::unique_ptr<host::Module> module;
     IPtr<host::HostContext> context;
     std::unique_ptr<host::PluginInstance> instance;

@@ -62,6 +62,14 @@ private:
     bool hadOld_ = false;
 };
 
+// For the life of the object there is no developer folder: a plug-in then finds only what
+// lies beside its module (nothing, when it is linked into a test executable), whatever the
+// environment the tests were started from.
+struct NoDevelopmentFolder
+{
+    ScopedEnv unset{"BFORG_DEV_DIR", nullptr};
+};
+
 inline void writeMonoWave(const std::string& path, int32_t frames, float level)
 {
     const auto value = static_cast<int16_t>(level * 32768.0f);

@@ -80,7 +80,8 @@ void printUsage(std::ostream& out)
            "  --tempo    host tempo in bpm; also replaces the file's tempo map\n"
            "  --tail     seconds rendered after the last event (default: until silent, at\n"
            "             most 30)\n"
-           "  --bits     16 or 24 (integer PCM) or 32 (float); default 24\n"
+           "  --bits     16 or 24 (integer PCM, clips beyond full scale) or 32 (float, keeps\n"
+           "             everything); default 24\n"
            "  --bundle   the plug-in bundle; default $BOOMFORGE_BUNDLE, the build tree's\n"
            "             bundle, ~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3\n"
            "render --groove  plays grooves and fills of the library (ADDRESS as for export,\n"
@@ -293,10 +294,14 @@ int renderToWav(const CliCommand& command, Renderer& renderer, const SmfSong& so
     const double peakDb = wav.peak() > 0.0f ? 20.0 * std::log10(wav.peak()) : -INFINITY;
     char peakText[32];
     std::snprintf(peakText, sizeof peakText, "%.1f dBFS", peakDb);
+    // Integer files clip what lies beyond full scale; a float file keeps it.
+    const std::string over =
+        std::to_string(wav.overFullScale()) +
+        (wav.isFloat() ? " samples above full scale (kept)" : " clipped samples");
     out << "wrote " << command.output << ": " << formatSeconds(seconds) << ", "
         << static_cast<int64_t>(command.sampleRate) << " Hz, stereo, " << command.bits
-        << (command.bits == 32 ? "-bit float" : "-bit") << ", peak " << peakText << " (" << what
-        << ", " << renderer.pieceCount() << " kit pieces)\n";
+        << (command.bits == 32 ? "-bit float" : "-bit") << ", peak " << peakText << ", " << over
+        << " (" << what << ", " << renderer.pieceCount() << " kit pieces)\n";
     if (renderer.droppedEvents() > 0)
         err << "boomforge: warning: " << renderer.droppedEvents()
             << " events did not fit their blocks and were dropped\n";

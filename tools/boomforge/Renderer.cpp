@@ -242,18 +242,21 @@ bool Renderer::render(const SmfSong& song, const BlockSink& sink, const Progress
             error = "the instrument failed to process a block";
             return false;
         }
-        float peak = 0.0f;
-        for (int32_t i = 0; i < frames; ++i) {
-            float l = 0.0f;
-            float r = 0.0f;
-            for (int32_t bus = 0; bus < kBuses; ++bus) {
-                l += pb.outputs().channel(bus, 0)[i];
-                r += pb.outputs().channel(bus, 1)[i];
+        // The buses summed in bus order, a whole block at a time.
+        std::fill_n(left.begin(), frames, 0.0f);
+        std::fill_n(right.begin(), frames, 0.0f);
+        for (int32_t bus = 0; bus < kBuses; ++bus) {
+            const float* busLeft = pb.outputs().channel(bus, 0);
+            const float* busRight = pb.outputs().channel(bus, 1);
+            for (int32_t i = 0; i < frames; ++i) {
+                left[static_cast<size_t>(i)] += busLeft[i];
+                right[static_cast<size_t>(i)] += busRight[i];
             }
-            left[static_cast<size_t>(i)] = l;
-            right[static_cast<size_t>(i)] = r;
-            peak = std::max({peak, std::fabs(l), std::fabs(r)});
         }
+        float peak = 0.0f;
+        for (int32_t i = 0; i < frames; ++i)
+            peak = std::max({peak, std::fabs(left[static_cast<size_t>(i)]),
+                             std::fabs(right[static_cast<size_t>(i)])});
         silentRun = peak < kSilence ? silentRun + frames : 0;
         if (!sink(left.data(), right.data(), frames)) {
             error = "cannot write the rendered audio";

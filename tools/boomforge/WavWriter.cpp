@@ -29,6 +29,8 @@ bool WavWriter::open(const std::string& path, int32_t sampleRate, int32_t bits, 
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     file_ = file;
     peak_ = 0.0f;
+    overFullScale_ = 0;
+    float_ = bits == 32;
     frames_ = 0;
     return true;
 }
@@ -41,7 +43,10 @@ bool WavWriter::write(const float* left, const float* right, int32_t frames)
     for (int32_t i = 0; i < frames; ++i) {
         interleaved_[2 * static_cast<size_t>(i)] = left[i];
         interleaved_[2 * static_cast<size_t>(i) + 1] = right[i];
-        peak_ = std::max({peak_, std::fabs(left[i]), std::fabs(right[i])});
+        const float l = std::fabs(left[i]);
+        const float r = std::fabs(right[i]);
+        peak_ = std::max({peak_, l, r});
+        overFullScale_ += (l > 1.0f ? 1 : 0) + (r > 1.0f ? 1 : 0);
     }
     const sf_count_t written =
         sf_writef_float(static_cast<SNDFILE*>(file_), interleaved_.data(), frames);

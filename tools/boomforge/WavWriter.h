@@ -1,5 +1,6 @@
 // Writes a stereo WAV file block by block through libsndfile: 16- or 24-bit PCM or 32-bit float.
-// Keeps the peak of everything written. One thread.
+// Keeps the peak of everything written and counts the samples beyond full scale, which integer
+// files clip and float files keep as they are. One thread.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +24,17 @@ public:
     bool close();
 
     float peak() const { return peak_; }
+    // Samples (left and right counted apart) whose magnitude exceeds 1.0.
+    int64_t overFullScale() const { return overFullScale_; }
+    bool isFloat() const { return float_; }
     int64_t frames() const { return frames_; }
 
 private:
     void* file_ = nullptr;  // SNDFILE*
     std::vector<float> interleaved_;
     float peak_ = 0.0f;
+    int64_t overFullScale_ = 0;
+    bool float_ = false;
     int64_t frames_ = 0;
 };
 

@@ -237,6 +237,23 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
         summary.seconds =
             std::max(summary.seconds, static_cast<double>(job->audio.frames()) / kContentRate);
     }
+    // Calibration: one gain for the whole kit puts its loudest hit where the map says. The
+    // pieces keep their balance, and the compressors their thresholds relative to each piece's
+    // loudest hit.
+    const double loudest = *std::max_element(reference.begin(), reference.end());
+    report.kitGainDb = map.levelDb;
+    if (map.hasPeak && loudest > 0.0) {
+        const double factor = dbToGain(map.peakDb) / loudest;
+        for (const auto& job : jobs) {
+            job->playGain *= factor;
+        }
+        for (double& r : reference) {
+            r *= factor;
+        }
+        report.kitGainDb += 20.0 * std::log10(factor);
+    }
+    const double played = *std::max_element(reference.begin(), reference.end());
+    report.loudestDb = played > 0.0 ? 20.0 * std::log10(played) : -INFINITY;
     runParallel(jobs.size(), threads, [&](size_t i) {
         finish(*jobs[i], reference[jobs[i]->pieceIndex], 0x5EED0000ull + i);
     });

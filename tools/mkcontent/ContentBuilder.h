@@ -37,7 +37,9 @@ struct BuildReport
     uint64_t xmlBytes = 0;      // offset of the content marker
     uint64_t dataBytes = 0;     // size of the sample data block
     uint64_t fileBytes = 0;
-    double seconds = 0.0;  // wall-clock time of the build
+    double kitGainDb = 0.0;  // gain of the whole kit: the map's level, or what its peak gave
+    double loudestDb = 0.0;  // the loudest hit as played at velocity 127, mixer at unity
+    double seconds = 0.0;    // wall-clock time of the build
 };
 
 // Writes the content file at `outPath`. The file appears only when everything succeeded: it is

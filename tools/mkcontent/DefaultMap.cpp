@@ -12,8 +12,11 @@ std::string_view defaultPieceMapText()
     // and closed. Main notes and aliases are the plug-in's default note mapping.
     // Snare and toms sit on the mixer channels whose compressor blend is on by default, so
     // they carry a compressed second version.
+    // Headroom: the kit's loudest hit (the kick) is put at -8.5 dBFS with the mixer at unity.
+    // The mixer's defaults lift the kick's channel by 3.1 dB, so it plays at about -5.4 dBFS,
+    // and the shipped grooves, where hits overlap, peak at -2 dBFS or below.
     return R"(# Default piece map: Hydrogen kit "ForzeeStereo" -> 17 pieces on 13 mixer channels.
-kit   trim=-60 level=-6
+kit   trim=-60 peak=-8.5
 piece "Kick"             mixer=1  notes=36,33,35 src="Kick"            poly=1 fade=150
 piece "Snare"            mixer=2  notes=38,39,40 src="Snare"           poly=1 fade=150 blend=1
 piece "Side-Stick"       mixer=3  notes=37       src="Rim Click"       poly=1 fade=100

@@ -44,9 +44,11 @@ The exit status is 0 on success and 1 on any error (missing kit, unreadable audi
 
 constexpr const char* kMapSyntax = R"(
 Map file syntax (one statement a line, '#' starts a comment; values with spaces in quotes):
-  kit   trim=DB level=DB
+  kit   trim=DB level=DB peak=DB
         trim: tails end where the sound stays DB below its peak (default -66);
-        level: gain of the whole kit in dB (default 0)
+        level: gain of the whole kit in dB (default 0);
+        peak: instead of level, the gain that puts the kit's loudest hit (velocity 127,
+              mixer at unity) at DB dBFS (at most 0)
   piece "Name" mixer=N notes=MAIN[,ALIAS...] src=INSTRUMENT [options]
         one line per piece, in piece order: the n-th piece has Id n
         src: kit instrument name, or the part of it before " (", or #ID (Hydrogen id)

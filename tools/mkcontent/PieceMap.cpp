@@ -152,6 +152,9 @@ private:
                 map_.trimDb = v;
             } else if (t.key == "level") {
                 map_.levelDb = v;
+            } else if (t.key == "peak" && v <= 0) {
+                map_.hasPeak = true;
+                map_.peakDb = v;
             } else {
                 return fail("unknown or out-of-range kit setting \"" + t.key + "=" + t.value +
                             "\"");

@@ -50,6 +50,10 @@ struct PieceMap
 {
     double trimDb = -66.0;  // tails end where the sound stays this far below its peak
     double levelDb = 0.0;   // gain of the whole kit
+    // When set, the kit's gain is chosen instead so that its loudest hit (velocity 127, mixer
+    // at unity) plays at peakDb dBFS.
+    bool hasPeak = false;
+    double peakDb = 0.0;
     std::vector<PieceSpec> pieces;
 };
 

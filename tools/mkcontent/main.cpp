@@ -100,5 +100,8 @@ int main(int argc, char** argv)
         static_cast<unsigned long long>(report.fileBytes),
         static_cast<unsigned long long>(report.xmlBytes),
         static_cast<unsigned long long>(report.dataBytes), report.seconds);
+    std::printf(
+        "kit gain %.1f dB: the loudest hit plays at %.1f dBFS (velocity 127, mixer at unity)\n",
+        report.kitGainDb, report.loudestDb);
     return 0;
 }

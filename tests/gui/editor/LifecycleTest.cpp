@@ -73,6 +73,10 @@ TEST_F(LifecycleTest, NoticesReportedBeforeOpeningQueueBehindEachOther)
     EXPECT_EQ(gui->modalPage(), CGui::kPageContentMissing);
     EXPECT_EQ(gui->pendingModalCount(), 1);
     EXPECT_FALSE(gui->control(34)->isVisible());
+    // The notice's link opens the content file's help page.
+    host->click(centreOf(159));
+    ASSERT_EQ(host->openedUrls().size(), 1u);
+    EXPECT_NE(host->openedUrls()[0].find("mark=content_file"), std::string::npos);
     host->click(centreOf(158));
     EXPECT_EQ(gui->modalPage(), CGui::kPageSampleRateLow);
     EXPECT_EQ(commands(186).size(), 1u);
@@ -165,6 +169,65 @@ TEST_F(LifecycleTest, AFullRefreshAtTheProcessorsRequest)
     EXPECT_NE(valueOf(48), 0.25f);
     ticks(1);
     EXPECT_FLOAT_EQ(valueOf(48), 0.25f);
+}
+
+TEST_F(LifecycleTest, TheSettingsPageLearnsWhileOpenAndShowsTheSavingNoticeUntilDismissed)
+{
+    controller.values[55] = 1.f;
+    open();
+    host->click(centreOf(160));
+    EXPECT_EQ(commands(204).size(), 1u);
+    ASSERT_EQ(gui->modalPage(), CGui::kPageSettings);
+    CViewContainer* settingsPage = gui->page(CGui::kPageSettings);
+    EXPECT_EQ(settingsPage->getView(settingsPage->getNbViews() - 1), gui->page(7));
+    // The notice covers the page: Cancel cannot be reached until it is closed.
+    host->click(centreOf(168));
+    ticks(1);
+    EXPECT_EQ(gui->modalPage(), CGui::kPageSettings);
+    host->click(centreOf(23));  // "do not show again"
+    host->click(centreOf(22));
+    EXPECT_FALSE(gui->page(7)->isVisible());
+    EXPECT_EQ(settings.read("dont_show_saving_warning.txt"), "1");
+    // OK closes the page at the next tick and keeps what was learned.
+    host->click(centreOf(167));
+    EXPECT_EQ(gui->modalPage(), CGui::kPageSettings);
+    ticks(1);
+    EXPECT_EQ(gui->modalPage(), -1);
+    EXPECT_EQ(commands(206).size(), 1u);
+    // Opened again: no notice; Cancel restores the mapping.
+    host->click(centreOf(160));
+    EXPECT_FALSE(gui->page(7)->isVisible());
+    // Shift on the hidden spot brings the notice back for the next opening.
+    host->click(centreOf(164), kLButton | kShift);
+    EXPECT_EQ(settings.read("dont_show_saving_warning.txt"), "0");
+    host->click(centreOf(168));
+    ticks(1);
+    EXPECT_EQ(commands(205).size(), 1u);
+    host->click(centreOf(160));
+    EXPECT_TRUE(gui->page(7)->isVisible());
+}
+
+TEST_F(LifecycleTest, TheImportSignatureChoiceIsWrittenOnOkOnly)
+{
+    settings.write("dont_show_saving_warning.txt", "1");
+    open();
+    gui->showMainPage(CGui::kPageMixer);
+    host->click(centreOf(160));
+    host->click(centreOf(177) + CPoint(0, 52));  // the preferences panel
+    ticks(1);
+    ASSERT_TRUE(gui->control(180)->isAttached());
+    // The checkbox lies on the preferences panel at 309, 78.
+    const CPoint checkbox = centreOf(180) + CPoint(309, 78);
+    host->click(checkbox);
+    host->click(centreOf(168));
+    ticks(1);
+    EXPECT_FALSE(settings.exists("import_signature.txt"));
+    EXPECT_FLOAT_EQ(valueOf(180), 0.f);
+    host->click(centreOf(160));
+    host->click(checkbox);
+    host->click(centreOf(167));
+    ticks(1);
+    EXPECT_EQ(settings.read("import_signature.txt"), "true");
 }
 
 TEST_F(LifecycleTest, ClosingWithTheSettingsPageOpenReportsItsState)

@@ -183,6 +183,7 @@ TEST_F(ScaleTest, TheHostsContentScaleMultipliesTheUsersScale)
 TEST_F(ScaleTest, TheSettingsPageWritesTheScaleOnOkAndRestoresItOnCancel)
 {
     controller.values[55] = 1.f;
+    settings.write("dont_show_saving_warning.txt", "1");
     open();
     auto* selector = dynamic_cast<CLed*>(gui->control(179));
     auto choose = [&](int32_t k) {
@@ -195,6 +196,7 @@ TEST_F(ScaleTest, TheSettingsPageWritesTheScaleOnOkAndRestoresItOnCancel)
     choose(3);
     EXPECT_EQ(lastRequest().getWidth(), 1417);
     host->click(centreOf(168));
+    ticks(1);
     EXPECT_EQ(gui->modalPage(), -1);
     EXPECT_EQ(lastRequest().getWidth(), 945);
     EXPECT_EQ(settings.read("ui_scaling.txt"), "100 %");
@@ -203,18 +205,21 @@ TEST_F(ScaleTest, TheSettingsPageWritesTheScaleOnOkAndRestoresItOnCancel)
     dynamic_cast<CLed*>(gui->control(182))->childSelected(1);
     EXPECT_EQ(gui->getLanguageIndex(), 1);
     host->click(centreOf(168));
+    ticks(1);
     EXPECT_EQ(gui->getLanguageIndex(), 0);
     EXPECT_EQ(settings.read("language.txt"), "en");
     // OK after choosing 150 %: written as "150 %".
     host->click(centreOf(160));
     choose(3);
     host->click(centreOf(167));
+    ticks(1);
     EXPECT_EQ(gui->modalPage(), -1);
     EXPECT_EQ(settings.read("ui_scaling.txt"), "150 %");
     // Opening and confirming without a change writes nothing.
     settings.write("ui_scaling.txt", "marker");
     host->click(centreOf(160));
     host->click(centreOf(167));
+    ticks(1);
     EXPECT_EQ(settings.read("ui_scaling.txt"), "marker");
 }
 

@@ -6,6 +6,7 @@
 #include "tools/boomforge/Cli.h"
 #include "tools/boomforge/Renderer.h"
 #include "tools/boomforge/Smf.h"
+#include "tools/boomforge/WavWriter.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -100,6 +101,8 @@ TEST(Render, TheCommandWritesAStereoWaveOfTheDemo)
                                 "32",        "--rate",   "44100"};
     ASSERT_EQ(runCommand(parseArguments(11, renderArgs), out, err), 0) << err.str();
     EXPECT_NE(out.str().find("peak"), std::string::npos);
+    EXPECT_NE(out.str().find(", 0 samples above full scale (kept) ("), std::string::npos)
+        << out.str();
 
     SF_INFO info{};
     SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
@@ -116,6 +119,39 @@ TEST(Render, TheCommandWritesAStereoWaveOfTheDemo)
     EXPECT_LT(peak, 1.0f);
     // Eight bars at 112 bpm and the ring-out of the last hit.
     EXPECT_GT(info.frames, 44100 * 17);
+}
+
+// Beyond full scale: a 16-bit file clips and counts, a float file keeps the values.
+TEST(Render, WaveFilesClipOrKeepWhatLiesBeyondFullScale)
+{
+    ScratchFolder folder;
+    const float left[4] = {0.5f, 1.5f, -2.0f, 1.0f};
+    const float right[4] = {0.25f, -1.0f, 1.25f, 0.0f};
+    for (const int32_t bits : {16, 32}) {
+        const std::string path = folder.path() + "/over" + std::to_string(bits) + ".wav";
+        WavWriter wav;
+        std::string error;
+        ASSERT_TRUE(wav.open(path, 48000, bits, error)) << error;
+        ASSERT_TRUE(wav.write(left, right, 4));
+        ASSERT_TRUE(wav.close());
+        EXPECT_EQ(wav.overFullScale(), 3) << bits;
+        EXPECT_EQ(wav.peak(), 2.0f);
+
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<float> samples(8);
+        EXPECT_EQ(sf_readf_float(file, samples.data(), 4), 4);
+        sf_close(file);
+        if (bits == 32) {
+            EXPECT_EQ(samples,
+                      (std::vector<float>{0.5f, 0.25f, 1.5f, -1.0f, -2.0f, 1.25f, 1.0f, 0.0f}));
+        } else {
+            EXPECT_NEAR(samples[2], 1.0f, 1e-4f);
+            EXPECT_NEAR(samples[4], -1.0f, 1e-4f);
+            EXPECT_NEAR(samples[5], 1.0f, 1e-4f);
+        }
+    }
 }
 
 // render --groove: the plug-in's groove player, started by the same messages as its editor

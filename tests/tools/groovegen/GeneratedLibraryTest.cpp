@@ -1,10 +1,14 @@
 // The shipped groove library, as the plug-in loads it: this test program embeds the generated
 // "gd.bin" and "gr.bin" as its own resources.
 #include "grooves/GrooveLibrary.h"
+#include "grooves/GroovePack.h"
 #include "grooves/MidiFile.h"
+#include "platform/EmbeddedResources.h"
+#include "tests/support/CatalogueCompare.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -224,6 +228,34 @@ TEST_F(ShippedLibrary, NotesAreThoseOfEachFile)
         }
         EXPECT_EQ(shared.barCount(), own.barCount());
     }
+}
+
+// The plug-in's library comes from the packed catalogue ("gp.bin") with its notes in place: the
+// same tree and notes as parsing the catalogue document and the block gives.
+TEST_F(ShippedLibrary, PackedCatalogueIsTheParsedOne)
+{
+    const auto readFile = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<char> text = readFile(BF_GROOVE_LIBRARY_DIR "/gd.bin");
+    const std::vector<char> block = readFile(BF_GROOVE_LIBRARY_DIR "/gr.bin");
+    ASSERT_FALSE(text.empty());
+    auto owned = std::make_unique<uint8_t[]>(block.size());
+    std::memcpy(owned.get(), block.data(), block.size());
+    const auto parsed = GrooveCatalogue::build(std::string_view(text.data(), text.size()),
+                                               std::move(owned), block.size());
+    ASSERT_NE(parsed, nullptr);
+
+    const auto pack = platform::findEmbeddedResource(kGroovePackName, "BIN");
+    const auto document = platform::findEmbeddedResource(GrooveLibrary::kCatalogueName, "BIN");
+    const auto shipped = platform::findEmbeddedResource(GrooveLibrary::kBlockName, "BIN");
+    ASSERT_TRUE(pack && document && shipped);
+    const auto packed =
+        GrooveCatalogue::fromPack(*pack, document->size(), shipped->data(), shipped->size());
+    ASSERT_NE(packed, nullptr);
+    test::expectSameCatalogue(*packed, *parsed);
+    EXPECT_TRUE(notes(items_.front()).isView());
 }
 
 // A second library of the process (the editor's) shares the parsed library but keeps its own

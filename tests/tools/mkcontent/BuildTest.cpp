@@ -223,7 +223,7 @@ TEST_F(SyntheticBuild, StoredSamplesTimesVolReproduceTheRecording)
         std::string error;
         ASSERT_TRUE(readAudioFile(*dir_ / ("kit/" + std::string(c.file)), source, error));
         ASSERT_EQ(static_cast<size_t>(sound->frames), source.frames());
-        const double playGain = 0.8 * std::pow(10.0, map_.levelDb / 20.0);
+        const double playGain = 0.8 * std::pow(10.0, report_.kitGainDb / 20.0);
         const double lsb = sound->vol / 32768.0;
         for (int ch = 0; ch < c.channels; ++ch) {
             const auto stored = view_.samples(*sound, ch);
@@ -236,6 +236,24 @@ TEST_F(SyntheticBuild, StoredSamplesTimesVolReproduceTheRecording)
             EXPECT_LE(worst, 1.5 * lsb) << "channel " << ch;
         }
     }
+}
+
+// The built-in map calibrates the kit's gain: its loudest hit, as the plug-in plays it at
+// velocity 127 (stored values times Vol), peaks where the map says.
+TEST_F(SyntheticBuild, LoudestHitPlaysAtTheMapsPeak)
+{
+    ASSERT_TRUE(map_.hasPeak);
+    double loudest = 0.0;
+    for (const auto& instrument : view_.instruments) {
+        for (const auto& sound : instrument.sounds) {
+            for (int ch = 0; ch < sound.channels; ++ch) {
+                for (const float v : view_.samples(sound, ch))
+                    loudest = std::max(loudest, std::fabs(v) * sound.vol);
+            }
+        }
+    }
+    EXPECT_NEAR(20.0 * std::log10(loudest), map_.peakDb, 0.05);
+    EXPECT_NEAR(report_.loudestDb, map_.peakDb, 1e-9);
 }
 
 TEST_F(SyntheticBuild, SecondVersionIsTheSameHitCompressed)

@@ -44,6 +44,7 @@ TEST(PieceMap, ReadsOptionsAndComments)
         << error;
     EXPECT_EQ(map.trimDb, -50);
     EXPECT_EQ(map.levelDb, -3);
+    EXPECT_FALSE(map.hasPeak);
     ASSERT_EQ(map.pieces.size(), 2u);
     const PieceSpec& a = map.pieces[0];
     EXPECT_EQ(a.name, "Hat, closed");
@@ -88,6 +89,7 @@ TEST(PieceMap, RejectsMistakesWithTheirLine)
          "must rise"},
         {kick + "piece Hat mixer=2 notes=46 src=H split=4 thresholds=40 targets=1,3\n", "target 3"},
         {"kit trim=5\n" + kick, "kit setting"},
+        {"kit peak=2\n" + kick, "kit setting"},
         {"# nothing\n", "1 to 128 pieces"},
     };
     for (const Case& c : cases) {

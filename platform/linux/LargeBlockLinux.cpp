@@ -1,0 +1,75 @@
+#include "platform/LargeBlock.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+#include <utility>
+
+namespace bf::platform {
+namespace {
+
+constexpr size_t kHugePage = size_t{2} * 1024 * 1024;
+// Below this a block keeps small pages: a huge page would hold mostly unused memory.
+constexpr size_t kHugePagesFrom = 4 * kHugePage;
+
+}  // namespace
+
+LargeBlock::~LargeBlock()
+{
+    release();
+}
+
+LargeBlock::LargeBlock(LargeBlock&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapping_(std::exchange(other.mapping_, nullptr)),
+      mappingSize_(std::exchange(other.mappingSize_, 0))
+{}
+
+LargeBlock& LargeBlock::operator=(LargeBlock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapping_ = std::exchange(other.mapping_, nullptr);
+        mappingSize_ = std::exchange(other.mappingSize_, 0);
+    }
+    return *this;
+}
+
+void LargeBlock::release() noexcept
+{
+    if (mapping_ != nullptr)
+        ::munmap(mapping_, mappingSize_);
+    data_ = mapping_ = nullptr;
+    size_ = mappingSize_ = 0;
+}
+
+LargeBlock LargeBlock::allocate(size_t bytes) noexcept
+{
+    LargeBlock block;
+    if (bytes == 0 || bytes > SIZE_MAX / 2)
+        return block;
+    const bool huge = bytes >= kHugePagesFrom;
+    // Huge pages need a block that starts on a huge-page boundary: map one page more and
+    // start at the first boundary inside.
+    const size_t length = huge ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
+    const size_t mapped = huge ? length + kHugePage : length;
+    void* mapping =
+        ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return block;
+    auto* start = static_cast<unsigned char*>(mapping);
+    if (huge) {
+        const auto address = reinterpret_cast<uintptr_t>(start);
+        start += (kHugePage - address % kHugePage) % kHugePage;
+        ::madvise(start, length, MADV_HUGEPAGE);
+    }
+    block.mapping_ = mapping;
+    block.mappingSize_ = mapped;
+    block.data_ = start;
+    block.size_ = bytes;
+    return block;
+}
+
+}  // namespace bf::platform

@@ -1,0 +1,59 @@
+#include "platform/LargeBlock.h"
+
+#include <cstdint>
+#include <utility>
+#include <windows.h>
+
+namespace bf::platform {
+
+// Large pages need a privilege that plug-in hosts do not hold: plain committed pages, which
+// the system hands out zeroed and takes back on release.
+
+LargeBlock::~LargeBlock()
+{
+    release();
+}
+
+LargeBlock::LargeBlock(LargeBlock&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapping_(std::exchange(other.mapping_, nullptr)),
+      mappingSize_(std::exchange(other.mappingSize_, 0))
+{}
+
+LargeBlock& LargeBlock::operator=(LargeBlock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapping_ = std::exchange(other.mapping_, nullptr);
+        mappingSize_ = std::exchange(other.mappingSize_, 0);
+    }
+    return *this;
+}
+
+void LargeBlock::release() noexcept
+{
+    if (mapping_ != nullptr)
+        ::VirtualFree(mapping_, 0, MEM_RELEASE);
+    data_ = mapping_ = nullptr;
+    size_ = mappingSize_ = 0;
+}
+
+LargeBlock LargeBlock::allocate(size_t bytes) noexcept
+{
+    LargeBlock block;
+    if (bytes == 0 || bytes > SIZE_MAX / 2)
+        return block;
+    void* mapping = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (mapping == nullptr)
+        return block;
+    block.mapping_ = mapping;
+    block.mappingSize_ = bytes;
+    block.data_ = mapping;
+    block.size_ = bytes;
+    return block;
+}
+
+}  // namespace bf::platform
