@@ -22,6 +22,25 @@ public:
     {
         return Steinberg::kResultFalse;
     }
+    Steinberg::tresult PLUGIN_API removed() override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override
+    {
+        if (size == nullptr)
+            return Steinberg::kInvalidArgument;
+        *size = rect;
+        return Steinberg::kResultTrue;
+    }
+    Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* size) override
+    {
+        return size == nullptr ? Steinberg::kInvalidArgument : Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* size) override
+    {
+        if (size == nullptr)
+            return Steinberg::kInvalidArgument;
+        *size = rect;  // a fixed size
+        return Steinberg::kResultTrue;
+    }
 };
 
 }  // namespace

@@ -121,6 +121,7 @@ TEST(MidiFileWriter, WriteThenReadGivesTheSameNotes)
     ASSERT_TRUE(file.write(path.string().c_str()));
     std::ifstream in(path, std::ios::binary);
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();  // Windows removes no file that is still open
     std::filesystem::remove(path);
     EXPECT_EQ(bytes, file.encode());
 
