@@ -197,6 +197,10 @@ public:
             std::fprintf(stderr, "viewhost: %s\n", error.empty() ? "no controller" : error.c_str());
             return false;
         }
+        // Set up and activated as a host does before it shows the window: the processor reads
+        // its kit then (or reports that there is none, which the editor shows as a notice).
+        instance_->setupProcessing(48000.0, 512);
+        instance_->setActive(true);
         instance_->controller()->setParamNormalized(bf::viewhost::BuiltinController::kPageParameter,
                                                     page);
         return true;
