@@ -13,30 +13,6 @@ constexpr size_t kHugePagesFrom = 4 * kHugePage;
 
 }  // namespace
 
-LargeBlock::~LargeBlock()
-{
-    release();
-}
-
-LargeBlock::LargeBlock(LargeBlock&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      mapping_(std::exchange(other.mapping_, nullptr)),
-      mappingSize_(std::exchange(other.mappingSize_, 0))
-{}
-
-LargeBlock& LargeBlock::operator=(LargeBlock&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        mapping_ = std::exchange(other.mapping_, nullptr);
-        mappingSize_ = std::exchange(other.mappingSize_, 0);
-    }
-    return *this;
-}
-
 void LargeBlock::release() noexcept
 {
     if (mapping_ != nullptr)

@@ -9,30 +9,6 @@ namespace bf::platform {
 // Large pages need a privilege that plug-in hosts do not hold: plain committed pages, which
 // the system hands out zeroed and takes back on release.
 
-LargeBlock::~LargeBlock()
-{
-    release();
-}
-
-LargeBlock::LargeBlock(LargeBlock&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      mapping_(std::exchange(other.mapping_, nullptr)),
-      mappingSize_(std::exchange(other.mappingSize_, 0))
-{}
-
-LargeBlock& LargeBlock::operator=(LargeBlock&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        mapping_ = std::exchange(other.mapping_, nullptr);
-        mappingSize_ = std::exchange(other.mappingSize_, 0);
-    }
-    return *this;
-}
-
 void LargeBlock::release() noexcept
 {
     if (mapping_ != nullptr)
