@@ -3,6 +3,7 @@ target_sources(bf_gui PRIVATE
   editor/ControlTable.cpp
   editor/Gui.cpp
   editor/GuiFactory.cpp
+  editor/GuiGrooves.cpp
   editor/GuiIdle.cpp
   editor/GuiLanguage.cpp
   editor/GuiPages.cpp

@@ -1,6 +1,7 @@
 // CGui: construction, the open and close sequences, destruction.
 #include "gui/editor/Gui.h"
 
+#include "grooves/GrooveLibrary.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/BmpFont.h"
@@ -68,6 +69,10 @@ CGui::~CGui()
     // A host that releases the view without removing it first.
     if (frame != nullptr)
         close();
+    if (composer_ != nullptr)
+        composer_->forget();
+    if (composerBack_ != nullptr)
+        composerBack_->forget();
 }
 
 void CGui::loadFonts()
@@ -173,6 +178,8 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     }
     // 7. The about box.
     buildAboutBox();
+    // 8.-9. The composer, the groove-name display and the browser lists.
+    buildGroovesPage();
     // 10. The main page from parameter 55.
     const float pageValue = getParameter(55);
     if (pageValue < 0.3f)
@@ -320,6 +327,8 @@ void CGui::close()
         valueTip->forget();
         valueTip = nullptr;
     }
+    closeGroovesPage();
+    composerCleared = false;
     destroyControls();
     destroyPages();
     pendingModalPages.clear();

@@ -16,20 +16,26 @@
 #include "gui/OrvEditor.h"
 #include "gui/editor/EditorTables.h"
 #include "gui/editor/Language.h"
+#include "gui/widgets/DropContainer.h"
 #include "settings/SettingsStore.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 namespace bf {
 
 class COrvLabel;
 class CBmpFont;
 class CLed;
+class COrvListControl;
+class CParamViewer;
+class GrooveLibrary;
+class IMidiExporter;
 
-class CGui : public COrvEditor
+class CGui : public COrvEditor, public IDDContainerMessageReceiver
 {
 public:
     // Fonts of the standard set, by their index in `fonts`.
@@ -122,6 +128,19 @@ public:
     int32_t pendingModalCount() const { return static_cast<int32_t>(pendingModalPages.size()); }
     int32_t modalPage() const;
 
+    // --- the grooves page (GuiGrooves.cpp)
+    // The composer's reports: composition changed, jump, content again after a clear.
+    void containerMessage(int32_t type, int32_t a, float x) override;
+    // The lists and the composer hand items leaving the window to `exporter` (null: none).
+    void setMidiExporter(IMidiExporter* exporter);
+    // The editor's own groove library (null until the page is first built).
+    GrooveLibrary* grooveLibrary() const { return grooves_.get(); }
+    CDropContainer* composerStrip() const { return composer_; }
+    // The browser list of control 567, 568 or 569, else null.
+    COrvListControl* browserList(int32_t index) const;
+    CParamViewer* grooveNameDisplay() const { return grooveName_; }
+    const GrooveSlot& currentGrooveRecord() const { return grooveRecord; }
+
 protected:
     ~CGui() override;
     // The milliseconds clock of auto-repeat (tests replace it).
@@ -173,6 +192,19 @@ protected:
     GrooveSlot grooveRecord;
     // The velocity offset of the groove velocity selector (−20 soft, 0 normal, +27 heavy).
     int32_t velocityOffset = 0;
+    // The grooves page: what the processor reported last, what was chosen last and what plays.
+    GrooveSlot restoreRecord;
+    bool restorePending = false;
+    int32_t lastStyleRow = -1;
+    int32_t lastGroove = -1;
+    int32_t lastFill = -1;
+    int32_t auditionedList = -1;  // 568 or 569
+    int32_t auditionedRow = -1;
+    bool groovePlaying = false;
+    bool composerPlaying = false;
+    int32_t composerSlot = 0;
+    bool composerCleared = false;
+    IMidiExporter* midiExporter = nullptr;
     // Processor status flags.
     bool contentMissing = false;
     bool contentWrong = false;
@@ -183,6 +215,10 @@ private:
     std::array<CViewContainer*, editor::kPageCount> pages_{};
     std::array<uint8_t, editor::kPageCount> pageVisible_{};
     std::array<CView*, editor::kControlCount> views_{};
+    std::unique_ptr<GrooveLibrary> grooves_;
+    CDropContainer* composer_ = nullptr;
+    CCompBackView* composerBack_ = nullptr;
+    CParamViewer* grooveName_ = nullptr;
 
     void loadFonts();
     // Open steps.
@@ -243,6 +279,28 @@ private:
     void chooseVelocity(float value);
     void chooseBars(float value);
     void sendGrooveRecord();
+    // The grooves page (GuiGrooves.cpp).
+    void prepareGrooves();
+    void buildGroovesPage();
+    void closeGroovesPage();
+    CView* createBrowserList(int32_t index, const editor::ControlRow& row);
+    bool handleGrooveCommand(int32_t index, CControl* control, float value);
+    bool grooveValue(int32_t id, float value);
+    bool grooveData(int32_t id, const uint8_t* bytes, int32_t size);
+    void fillStyleList();
+    void fillGrooveList(int32_t superStyle, int32_t style);
+    void fillFillList(int32_t superStyle, int32_t style, int32_t groove);
+    void chooseStyleRow(int32_t row);
+    void chooseGroove(int32_t groove);
+    void chooseFill(int32_t fill);
+    void stepItem(bool forward);
+    void setAuditioned(int32_t list, int32_t row);
+    void playGroove(float value);
+    void playComposer(float value);
+    void setComposerCleared(bool cleared);
+    void restoreBrowser();
+    int32_t styleRowOf(int32_t superStyle, int32_t style) const;
+    void showGrooveName(const char* name);
 
     // Idle steps.
     void runReleases();

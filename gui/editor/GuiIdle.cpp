@@ -26,6 +26,9 @@ void CGui::onIdle()
     COrvEditor::onIdle();
     if (!uiOpen)
         return;
+    // A block marked by its delete image leaves the composer.
+    if (CDropContainer* strip = composerStrip(); strip != nullptr && strip->hasMarked())
+        strip->removeMarked();
     runPendingPage();
     runSettingsRequests();
     runReleases();

@@ -5,6 +5,7 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Led.h"
 #include "gui/widgets/OrvKnobs.h"
+#include "gui/widgets/OrvListControl.h"
 #include "gui/widgets/OrvSliders.h"
 #include "settings/SettingFiles.h"
 
@@ -119,6 +120,8 @@ void CGui::genericChange(int32_t index, CControl* c)
 
 bool CGui::handleCommand(int32_t index, CControl* c, float value)
 {
+    if (handleGrooveCommand(index, c, value))
+        return true;
     const bool press = value > 0.f;
     switch (index) {
         case 142:
@@ -227,13 +230,6 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
             genericChange(index, c);
             invertPans();
             return true;
-        case kComposerPlay: {
-            const uint8_t flag = c->getValue() > 0.5f ? 1 : 0;
-            for (int32_t play : kGroovePlay)
-                setControlValue(play, 0.f);
-            sendData(2, &flag, 1);
-            return true;
-        }
         case kVelocitySelector:
             chooseVelocity(c->getValue());
             genericChange(index, c);
@@ -242,28 +238,6 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
             chooseBars(c->getValue());
             genericChange(index, c);
             return true;
-        case kComposerClear:
-        case kComposerUndo: {
-            // The composer's one-step clear and its undo.
-            if (!press)
-                return true;
-            const uint8_t cleared = index == kComposerClear ? 1 : 0;
-            sendData(6, &cleared, 1);
-            showControl(kComposerUndo, cleared != 0);
-            showControl(kComposerClear, cleared == 0);
-            return true;
-        }
-        case 563:
-        case 564:
-        case 565: {
-            const float v = c->getValue();
-            const uint8_t flag = v > 0.5f ? 1 : 0;
-            for (int32_t play : kGroovePlay)
-                setControlValue(play, v);
-            setControlValue(kComposerPlay, 0.f);
-            sendData(1, &flag, 1);
-            return true;
-        }
         default:
             break;
     }
@@ -314,6 +288,12 @@ void CGui::chooseVelocity(float value)
     grooveRecord.velocityOffset = offset;
     grooveRecord.kind = GrooveSlot::kVelocityChange;
     sendGrooveRecord();
+    // The rows and the blocks play and export with the new offset.
+    for (int32_t list : {568, 569})
+        if (COrvListControl* rows = browserList(list))
+            rows->setVelocityOffset(offset);
+    if (composerStrip() != nullptr && composerStrip()->velocityOffset() != offset)
+        composerStrip()->setVelocityOffset(offset);
     if (frame != nullptr)
         frame->invalid();
 }
@@ -325,6 +305,8 @@ void CGui::chooseBars(float value)
     if (bars == grooveRecord.bars)
         return;
     grooveRecord.bars = bars;
+    if (COrvListControl* rows = browserList(568))
+        rows->setBars(bars);
     if (!updatingFromHost)
         sendGrooveRecord();
 }
@@ -451,6 +433,8 @@ void CGui::queueNotice(int32_t p)
 
 void CGui::onProcessorValue(int32_t id, float v)
 {
+    if (grooveValue(id, v))
+        return;
     switch (id) {
         case 174:
             contentMissing = true;
@@ -461,12 +445,6 @@ void CGui::onProcessorValue(int32_t id, float v)
             contentWrong = true;
             if (uiOpen)
                 queueNotice(kPageContentWrong);
-            return;
-        case 176:
-            if (uiOpen) {
-                showControl(kComposerUndo, true);
-                showControl(kComposerClear, false);
-            }
             return;
         case 177:
             sampleRateLow = v > 0.5f;
@@ -550,16 +528,9 @@ void CGui::onProcessorValue(int32_t id, float v)
 
 void CGui::onProcessorData(int32_t id, const uint8_t* bytes, int32_t size)
 {
-    if (!uiOpen || bytes == nullptr || size < 1)
+    if (bytes == nullptr || size < 1)
         return;
-    if (id == 212) {
-        const uint8_t bits = bytes[0];
-        const bool playing = (bits & 1) != 0;
-        const bool composer = (bits & 2) != 0;
-        setControlValue(kComposerPlay, playing && composer ? 1.f : 0.f);
-        for (int32_t play : kGroovePlay)
-            setControlValue(play, playing && !composer ? 1.f : 0.f);
-    }
+    grooveData(id, bytes, size);
 }
 
 }  // namespace bf
