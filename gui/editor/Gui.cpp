@@ -220,7 +220,7 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     showControl(244, false);
     hideSlotAdornments();
     repeatControl = -1;
-    showControl(kComposerUndo, false);
+    showControl(kComposerUndo, composerCleared);
     // 17.
     sendMessage(kWindowOpenMessage, 1.f);
     return true;

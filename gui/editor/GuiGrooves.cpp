@@ -13,6 +13,7 @@
 #include "gui/widgets/ParamViewer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -70,13 +71,23 @@ bool isIntroName(const std::string& name)
     return !name.empty() && (name[0] == 'I' || name[0] == 'i');
 }
 
-// A file name for an item: "Groove 03 - 8th Closed Hi-Hat.mid". Characters that no file
-// system takes become '_'.
+// A file name for an item: "Groove 03 - 8th Closed Hi-Hat.mid". A name that carries its own
+// numbering ("Intro 02 - …", "Fill 03 - …") is used as it is. Characters that no file system
+// takes become '_'.
 std::string exportName(const char* what, int32_t number, const std::string& name)
 {
-    char head[32];
-    std::snprintf(head, sizeof head, "%s %02d - ", what, number);
-    std::string out = head;
+    size_t word = 0;
+    while (word < name.size() && std::isalpha(static_cast<unsigned char>(name[word])))
+        ++word;
+    const bool numbered = word > 0 && name.size() >= word + 3 && name[word] == ' ' &&
+                          std::isdigit(static_cast<unsigned char>(name[word + 1])) &&
+                          std::isdigit(static_cast<unsigned char>(name[word + 2]));
+    std::string out;
+    if (!numbered) {
+        char head[32];
+        std::snprintf(head, sizeof head, "%s %02d - ", what, number);
+        out = head;
+    }
     for (char ch : name)
         out += std::strchr("/\\:*?\"<>|", ch) != nullptr || static_cast<unsigned char>(ch) < 32
                    ? '_'
@@ -161,6 +172,10 @@ void CGui::buildGroovesPage()
     grooves->addView(grooveName_);
     grooveName_->remember();
     showControl(kFillHint, false);
+    // The play buttons show what plays (the processor's flags 212 follow).
+    setControlValue(kComposerPlay, composerPlaying ? 1.f : 0.f);
+    for (int32_t play : kGroovePlay)
+        setControlValue(play, groovePlaying ? 1.f : 0.f);
     // The composer as the processor left it (records 211 and its cleared flag 176).
     setComposerCleared(composerCleared);
     if (composerCleared)

@@ -261,7 +261,7 @@ void COrvListControl::draw(CDrawContext* context)
         const CCoord iconTop = r.top + content_.textY + (lineHeight - icon_->getHeight()) / 2;
         const CRect dest(x, std::floor(iconTop), x + icon_->getWidth(),
                          std::floor(iconTop) + icon_->getHeight());
-        context->drawBitmap(icon_, dest);
+        context->drawBitmap(icon_.get(), dest);
         x += icon_->getWidth();
     }
     if (f != nullptr && !content_.name.empty())
@@ -279,7 +279,7 @@ void COrvListControl::draw(CDrawContext* context)
         const CCoord w = std::floor(selectedHighlight_->getWidth() * playPosition_);
         if (w >= 1) {
             const CCoord h = selectedHighlight_->getHeight();
-            context->drawBitmapScaled(selectedHighlight_,
+            context->drawBitmapScaled(selectedHighlight_.get(),
                                       CRect(r.left, r.top, r.left + w, r.top + h),
                                       CRect(0, 0, selectedHighlight_->getWidth(), h));
         }
