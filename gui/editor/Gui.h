@@ -279,6 +279,8 @@ private:
     void chooseVelocity(float value);
     void chooseBars(float value);
     void sendGrooveRecord();
+    // A groove-player flag (data 1, 2, 6) as the player reads it: int32 0 or 1.
+    void sendFlag(int32_t index, bool flag);
     // The grooves page (GuiGrooves.cpp).
     void prepareGrooves();
     void buildGroovesPage();

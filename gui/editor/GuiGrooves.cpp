@@ -104,6 +104,14 @@ void putInt32(uint8_t* at, int32_t v)
 
 }  // namespace
 
+void CGui::sendFlag(int32_t index, bool flag)
+{
+    // The player reads its flags as int32 (little-endian).
+    uint8_t bytes[4] = {};
+    putInt32(bytes, flag ? 1 : 0);
+    sendData(index, bytes, 4);
+}
+
 COrvListControl* CGui::browserList(int32_t index) const
 {
     if (index != kStyleList && index != kGrooveList && index != kFillList)
@@ -490,7 +498,7 @@ void CGui::playGroove(float value)
     for (int32_t play : kGroovePlay)
         setControlValue(play, value);
     setControlValue(kComposerPlay, 0.f);
-    sendData(kDataGroovePlay, &flag, 1);
+    sendFlag(kDataGroovePlay, flag != 0);
     groovePlaying = flag != 0;
     composerPlaying = false;
 }
@@ -500,7 +508,7 @@ void CGui::playComposer(float value)
     const uint8_t flag = value > 0.5f ? 1 : 0;
     if (flag != 0 && composer_ != nullptr)
         composer_->acceptPositions();
-    sendData(kDataComposerPlay, &flag, 1);
+    sendFlag(kDataComposerPlay, flag != 0);
     for (int32_t play : kGroovePlay)
         setControlValue(play, 0.f);
     if (COrvListControl* list = browserList(auditionedList))
@@ -552,7 +560,7 @@ bool CGui::handleGrooveCommand(int32_t index, CControl* c, float value)
                 return true;
             const bool clear = index == kComposerClear;
             const uint8_t flag = clear ? 1 : 0;
-            sendData(kDataCleared, &flag, 1);
+            sendFlag(kDataCleared, flag != 0);
             setComposerCleared(clear);
             if (composer_ != nullptr) {
                 if (clear)
@@ -597,8 +605,7 @@ void CGui::containerMessage(int32_t type, int32_t a, float x)
         }
         case kReAdded: {
             setComposerCleared(false);
-            const uint8_t flag = 0;
-            sendData(kDataCleared, &flag, 1);
+            sendFlag(kDataCleared, false);
             return;
         }
         default:

@@ -137,9 +137,8 @@ void CGui::hideInSettings(int32_t p)
 void CGui::openSettings()
 {
     savedLanguage = languageIndex;
-    const uint8_t stop = 0;
-    sendData(2, &stop, 1);
-    sendData(1, &stop, 1);
+    sendFlag(2, false);
+    sendFlag(1, false);
     for (int32_t play : {563, 564, 565, 566})
         setControlValue(play, 0.f);
     // The processor backs up the mapping and starts learning.

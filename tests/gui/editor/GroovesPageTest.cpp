@@ -360,13 +360,13 @@ TEST_F(GroovesPageTest, ClearUndoAndClearThenDrop)
     const int32_t style = styleRow([](const GrooveStyle& s) { return s.grooves.size() >= 4; });
     dragGroovesToStrip(style, 3);
     host->click(centreOf(578));
-    EXPECT_EQ(payloads(6).back(), std::vector<uint8_t>{1});
+    EXPECT_EQ(payloads(6).back(), (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_TRUE(strip()->isCleared());
     EXPECT_FALSE(strip()->block(0)->isVisible());
     host->click(centreOf(579));
     EXPECT_EQ(labels(), (std::vector<std::string>{"G01", "G02", "G03"}));
     EXPECT_TRUE(strip()->block(2)->isVisible());
-    EXPECT_EQ(payloads(6).back(), std::vector<uint8_t>{0});
+    EXPECT_EQ(payloads(6).back(), (std::vector<uint8_t>{0, 0, 0, 0}));
     // Clear, then a drop: only the new block stays, and the clear can no longer be undone.
     host->click(centreOf(578));
     dragRow(kGrooves, 3, CPoint(kStripLeft + 300, kStripY));
@@ -374,7 +374,7 @@ TEST_F(GroovesPageTest, ClearUndoAndClearThenDrop)
     EXPECT_FALSE(strip()->isCleared());
     EXPECT_TRUE(gui->control(578)->isVisible());
     EXPECT_FALSE(gui->control(579)->isVisible());
-    EXPECT_EQ(payloads(6).back(), std::vector<uint8_t>{0});
+    EXPECT_EQ(payloads(6).back(), (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_EQ(records(3).back().groove, 3);
 }
 
@@ -422,10 +422,10 @@ TEST_F(GroovesPageTest, PlayButtonsAndThePlayersReports)
     openGrooves();
     EXPECT_EQ(valueOf(563), 0.f);
     host->click(centreOf(563));
-    EXPECT_EQ(payloads(1).back(), std::vector<uint8_t>{1});
+    EXPECT_EQ(payloads(1).back(), (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_EQ(valueOf(564), 1.f);
     host->click(centreOf(566));
-    EXPECT_EQ(payloads(2).back(), std::vector<uint8_t>{1});
+    EXPECT_EQ(payloads(2).back(), (std::vector<uint8_t>{1, 0, 0, 0}));
     for (int32_t play : {563, 564, 565})
         EXPECT_EQ(valueOf(play), 0.f);
     // The player's flags: bit 0 playing, bit 1 composer.

@@ -180,12 +180,12 @@ TEST_F(MixerKitTest, TheComposerClearsWithOneUndo)
     EXPECT_TRUE(gui->control(578)->isVisible());
     EXPECT_FALSE(gui->control(579)->isVisible());
     host->click(centreOf(578));
-    EXPECT_EQ(controller.callsOf("sendData").back(), (Call{"sendData", 6, 1.f}));
-    EXPECT_EQ(controller.lastData, std::vector<uint8_t>{1});
+    EXPECT_EQ(controller.callsOf("sendData").back(), (Call{"sendData", 6, 4.f}));
+    EXPECT_EQ(controller.lastData, (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_FALSE(gui->control(578)->isVisible());
     EXPECT_TRUE(gui->control(579)->isVisible());
     host->click(centreOf(579));
-    EXPECT_EQ(controller.lastData, std::vector<uint8_t>{0});
+    EXPECT_EQ(controller.lastData, (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_TRUE(gui->control(578)->isVisible());
     EXPECT_FALSE(gui->control(579)->isVisible());
     // The processor's word that the composition is cleared shows the undo.
