@@ -287,6 +287,8 @@ private:
     void closeGroovesPage();
     CView* createBrowserList(int32_t index, const editor::ControlRow& row);
     bool handleGrooveCommand(int32_t index, CControl* control, float value);
+    // The bars drop-down's open list lies over the groove list: the rows take no mouse then.
+    void popupOverGrooves(CControl* control, float value);
     bool grooveValue(int32_t id, float value);
     bool grooveData(int32_t id, const uint8_t* bytes, int32_t size);
     void fillStyleList();

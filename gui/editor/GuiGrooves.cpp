@@ -8,6 +8,8 @@
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/ScrollView.h"
 #include "gui/widgets/BmpFont.h"
+#include "gui/widgets/DropdownLst.h"
+#include "gui/widgets/Lst.h"
 #include "gui/widgets/MidiExporter.h"
 #include "gui/widgets/OrvListControl.h"
 #include "gui/widgets/ParamViewer.h"
@@ -475,6 +477,20 @@ void CGui::chooseFill(int32_t f)
     grooveRecord.velocityOffset = velocityOffset;
     sendGrooveRecord();
     setAuditioned(kFillList, f);
+}
+
+void CGui::popupOverGrooves(CControl* c, float value)
+{
+    COrvListControl* grooves = browserList(kGrooveList);
+    if (grooves == nullptr)
+        return;
+    if (value == kListMouseEntered) {
+        const auto* bars = dynamic_cast<CDropdownLst*>(control(kBarsChoice));
+        if (bars != nullptr && c == bars->getPopup())
+            grooves->setEnabled(false);
+    } else if (value == kListMouseLeft) {
+        grooves->setEnabled(true);
+    }
 }
 
 void CGui::stepItem(bool forward)

@@ -95,6 +95,7 @@ void CGui::valueChanged(CControl* c)
     SharedPointer<CControl> keep(c);
     const int32_t tag = c->getTag();
     float value = c->getValue();
+    popupOverGrooves(c, value);
     if (handleFrameworkTag(tag, value, c))
         return;
     if (tag < 0 || tag >= kControlCount || control(tag) != c)

@@ -236,6 +236,21 @@ TEST_F(GroovesPageTest, IntroStylesHideTheBarsChoice)
     EXPECT_TRUE(gui->control(562)->isVisible());
 }
 
+TEST_F(GroovesPageTest, TheOpenBarsListOverTheGroovesTakesTheirMouse)
+{
+    openGrooves();
+    clickRow(kStyles, styleRow());
+    auto* bars = dynamic_cast<CDropdownLst*>(gui->control(562));
+    host->click(centreOf(562));
+    ASSERT_TRUE(bars->isOpen());
+    CView* popup = bars->getPopup();
+    host->mouseMove(windowPoint(popup, 10, 5));
+    EXPECT_FALSE(list(kGrooves)->row(0)->getMouseEnabled());
+    EXPECT_FALSE(list(kGrooves)->getMouseEnabled());
+    host->mouseMove(CPoint(20, 560));
+    EXPECT_TRUE(list(kGrooves)->row(0)->getMouseEnabled());
+}
+
 TEST_F(GroovesPageTest, BarsAndVelocityReachEveryRowAndBlock)
 {
     openGrooves();
