@@ -1,6 +1,7 @@
 // CGui: construction, the open and close sequences, destruction.
 #include "gui/editor/Gui.h"
 
+#include "gui/editor/GuiExport.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/BmpFont.h"
@@ -153,6 +154,8 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
         frame = nullptr;
         return false;
     }
+    // Groove rows and the composer strip hand their items to the exporter.
+    midiExporter_ = std::make_unique<CGuiMidiExporter>(frame, store_, nullptr);
     // 3. Background and pages; the grooves page shows first.
     frame->setBackground(image(0));
     createPages();
@@ -322,6 +325,7 @@ void CGui::close()
     }
     destroyControls();
     destroyPages();
+    midiExporter_.reset();
     pendingModalPages.clear();
     pendingPage = -1;
     repeatControl = -1;

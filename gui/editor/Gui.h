@@ -22,11 +22,13 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 namespace bf {
 
 class COrvLabel;
 class CBmpFont;
+class CGuiMidiExporter;
 class CLed;
 
 class CGui : public COrvEditor
@@ -121,6 +123,8 @@ public:
     int32_t getValueTipControl() const { return valueTipControl; }
     int32_t pendingModalCount() const { return static_cast<int32_t>(pendingModalPages.size()); }
     int32_t modalPage() const;
+    // While the window is open: writes the MIDI files dragged or saved out of the editor.
+    CGuiMidiExporter* getMidiExporter() const { return midiExporter_.get(); }
 
 protected:
     ~CGui() override;
@@ -180,6 +184,7 @@ protected:
 
 private:
     SettingsStore store_;
+    std::unique_ptr<CGuiMidiExporter> midiExporter_;
     std::array<CViewContainer*, editor::kPageCount> pages_{};
     std::array<uint8_t, editor::kPageCount> pageVisible_{};
     std::array<CView*, editor::kControlCount> views_{};
