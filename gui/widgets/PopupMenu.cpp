@@ -157,6 +157,7 @@ CMouseEventResult CPopupMenu::onMouseUp(CPoint& where, const CButtonState& butto
     pressed_ = -1;
     if (!choose || frame_ == nullptr)
         return kMouseEventHandled;
+    SharedPointer<CPopupMenu> keep(this);
     CFrame* frame = frame_;
     Handler handler = std::move(chosen_);
     close();
