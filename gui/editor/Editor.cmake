@@ -2,6 +2,7 @@
 target_sources(bf_gui PRIVATE
   editor/ControlTable.cpp
   editor/Gui.cpp
+  editor/GuiExport.cpp
   editor/GuiFactory.cpp
   editor/GuiGrooves.cpp
   editor/GuiIdle.cpp

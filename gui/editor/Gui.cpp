@@ -2,6 +2,7 @@
 #include "gui/editor/Gui.h"
 
 #include "grooves/GrooveLibrary.h"
+#include "gui/editor/GuiExport.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/BmpFont.h"
@@ -158,6 +159,8 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
         frame = nullptr;
         return false;
     }
+    // Groove rows and the composer strip hand their items to the exporter.
+    midiExporter_ = std::make_unique<CGuiMidiExporter>(frame, store_, nullptr);
     // 3. Background and pages; the grooves page shows first.
     frame->setBackground(image(0));
     createPages();
@@ -331,6 +334,7 @@ void CGui::close()
     composerCleared = false;
     destroyControls();
     destroyPages();
+    midiExporter_.reset();
     pendingModalPages.clear();
     pendingPage = -1;
     repeatControl = -1;

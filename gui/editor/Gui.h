@@ -29,6 +29,7 @@ namespace bf {
 
 class COrvLabel;
 class CBmpFont;
+class CGuiMidiExporter;
 class CLed;
 class COrvListControl;
 class CParamViewer;
@@ -127,6 +128,8 @@ public:
     int32_t getValueTipControl() const { return valueTipControl; }
     int32_t pendingModalCount() const { return static_cast<int32_t>(pendingModalPages.size()); }
     int32_t modalPage() const;
+    // While the window is open: writes the MIDI files dragged or saved out of the editor.
+    CGuiMidiExporter* getMidiExporter() const { return midiExporter_.get(); }
 
     // --- the grooves page (GuiGrooves.cpp)
     // The composer's reports: composition changed, jump, content again after a clear.
@@ -212,6 +215,7 @@ protected:
 
 private:
     SettingsStore store_;
+    std::unique_ptr<CGuiMidiExporter> midiExporter_;
     std::array<CViewContainer*, editor::kPageCount> pages_{};
     std::array<uint8_t, editor::kPageCount> pageVisible_{};
     std::array<CView*, editor::kControlCount> views_{};

@@ -298,6 +298,11 @@ bool CFrame::openUrl(const std::string& target)
     return platform_ && !target.empty() && platform_->openUrl(target);
 }
 
+bool CFrame::setClipboardText(const std::string& text)
+{
+    return platform_ && platform_->setClipboardText(text);
+}
+
 bool CFrame::removeView(CView* view, bool withForget)
 {
     return CViewContainer::removeView(view, withForget);

@@ -143,6 +143,9 @@ public:
     DragResult doDrag(IDataPackage* source, const CPoint& offset, CBitmap* dragBitmap);
     // Opens a web address or a file with the desktop's handler; false when it cannot start.
     bool openUrl(const std::string& target);
+    // Puts `text` (UTF-8) on the system clipboard; false when the frame is not open or the
+    // system refused.
+    bool setClipboardText(const std::string& text);
 
     // --- input forwarded by a host (keys and wheel of the plug-in view interface)
     bool dispatchKeyDown(VstKeyCode& key);

@@ -1,8 +1,12 @@
 // Opening and closing the window, page choice, notices, the processor's values.
+#include "grooves/GrooveExport.h"
+#include "gui/editor/GuiExport.h"
 #include "gui/widgets/Led.h"
 #include "tests/gui/editor/EditorSupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace bf::test {
@@ -243,6 +247,36 @@ TEST_F(LifecycleTest, ClosingWithTheSettingsPageOpenReportsItsState)
     EXPECT_EQ(commands(181).size(), 1u);
     EXPECT_EQ(commands(182).back(), (Call{"sendCommand", 182, 0.f}));
     EXPECT_EQ(commands(184).back(), (Call{"sendCommand", 184, 1.f}));
+}
+
+TEST_F(LifecycleTest, TheMidiExporterWritesIntoTheEditorsExportFolderWhileTheWindowIsOpen)
+{
+    open();
+    CGuiMidiExporter* exporter = gui->getMidiExporter();
+    ASSERT_NE(exporter, nullptr);
+    // Without a library an item's own bytes are the file.
+    const std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0};
+    MidiExportRequest request;
+    request.raw = bytes.data();
+    request.size = bytes.size();
+    std::string dragged;
+    host->setDragHandler([&](IDataPackage* data) {
+        const void* buffer = nullptr;
+        IDataPackage::Type type;
+        data->getData(0, buffer, type);
+        dragged = static_cast<const char*>(buffer);
+        return kDragCopied;
+    });
+    EXPECT_EQ(exporter->dragOut(gui->control(48), request), kDragCopied);
+    EXPECT_EQ(dragged, temporaryMidiPath(store()));
+    std::ifstream file(dragged, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}), bytes);
+
+    // A menu left open goes with the window.
+    exporter->openExportMenu(gui->control(48), CPoint(100, 100), request);
+    EXPECT_TRUE(exporter->getMenu()->isOpen());
+    gui->removed();
+    EXPECT_EQ(gui->getMidiExporter(), nullptr);
 }
 
 }  // namespace
