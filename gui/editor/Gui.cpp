@@ -55,6 +55,10 @@ CGui::CGui(IEditorController* controller_, const SettingsStore& store)
     loadFonts();
     showSavingNotice = store_.ReadSettingFile(kSavingWarningFile).value_or("") != "1";
     importSignature = store_.ReadSettingFile(kImportSignatureFile).value_or("") == "true";
+    // The preset dialogs start in the user's preset folder (made here), unless the settings
+    // live in an override folder.
+    if (store_.GetSettingsOverrideFolder().value_or("").empty())
+        mappingPresetFolder = store_.MappingPresetFolder();
     containers = pages_.data();
     containerVisible = pageVisible_.data();
     containerCount = kPageCount;
@@ -202,8 +206,11 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
         settingsOpenOnClose = false;
         if (showSavingNotice)
             showInSettings(7);
-        if (showModal(kPageSettings))
+        if (showModal(kPageSettings)) {
             switchSettingsPanel(settingsPanel);
+            checkAllSlots();
+            validateMapping();
+        }
     }
     // 16. Language (the first-run screen when none is stored).
     applyStoredLanguage();
@@ -320,6 +327,7 @@ void CGui::close()
         valueTip->forget();
         valueTip = nullptr;
     }
+    releaseWriteAccessNotice();
     destroyControls();
     destroyPages();
     pendingModalPages.clear();

@@ -31,6 +31,7 @@ void CGui::onIdle()
     runReleases();
     runRescale();
     runAutoRepeat();
+    runLearnBlink();
     runHitLights();
     runHitFlashes();
     if (refreshRequested) {
