@@ -7,6 +7,7 @@ target_sources(bf_gui PRIVATE
   editor/GuiGrooves.cpp
   editor/GuiIdle.cpp
   editor/GuiLanguage.cpp
+  editor/GuiMapping.cpp
   editor/GuiPages.cpp
   editor/GuiValues.cpp
   editor/ImageTable.cpp

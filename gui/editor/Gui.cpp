@@ -57,6 +57,10 @@ CGui::CGui(IEditorController* controller_, const SettingsStore& store)
     loadFonts();
     showSavingNotice = store_.ReadSettingFile(kSavingWarningFile).value_or("") != "1";
     importSignature = store_.ReadSettingFile(kImportSignatureFile).value_or("") == "true";
+    // The preset dialogs start in the user's preset folder (made here), unless the settings
+    // live in an override folder.
+    if (store_.GetSettingsOverrideFolder().value_or("").empty())
+        mappingPresetFolder = store_.MappingPresetFolder();
     containers = pages_.data();
     containerVisible = pageVisible_.data();
     containerCount = kPageCount;
@@ -212,8 +216,11 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
         settingsOpenOnClose = false;
         if (showSavingNotice)
             showInSettings(7);
-        if (showModal(kPageSettings))
+        if (showModal(kPageSettings)) {
             switchSettingsPanel(settingsPanel);
+            checkAllSlots();
+            validateMapping();
+        }
     }
     // 16. Language (the first-run screen when none is stored).
     applyStoredLanguage();
@@ -332,6 +339,7 @@ void CGui::close()
     }
     closeGroovesPage();
     composerCleared = false;
+    releaseWriteAccessNotice();
     destroyControls();
     destroyPages();
     midiExporter_.reset();

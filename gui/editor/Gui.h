@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 namespace bf {
 
@@ -113,6 +114,28 @@ public:
     // The table's factor; outside 0..5 the scaling file's value / 100 when it holds 50..300,
     // else 1.0.
     double scaleFactorOf(int32_t index) const;
+
+    // The mapping editor (settings page panels 15 and 16).
+    // Selects a note box (297-347) or an e-drum box and makes it the learn target.
+    void selectSlot(int32_t index);
+    void deselectAll();
+    // Marks the first other note box that holds the same note as box `t`.
+    void checkSlot(int32_t t);
+    void checkAllSlots();
+    // False when a main note is empty or two boxes share a note; marks them.
+    bool validateMapping();
+    void saveMappingPreset();
+    void loadMappingPreset();
+    void loadMappingPresetFile(const std::string& path);
+    int32_t getSelectedSlot() const { return selectedSlot; }
+    // The marker picture of note box `box` (an image index, −1 none).
+    int32_t slotMarker(int32_t box) const
+    {
+        const auto s = static_cast<size_t>(box - 297);
+        return s < slotMarkers.size() ? slotMarkers[s] : -1;
+    }
+    const std::string& getMappingPresetFolder() const { return mappingPresetFolder; }
+    CView* getWriteAccessNotice() const { return writeAccessNotice; }
 
     // --- state for tests, tools and the VST3 layer
     bool isUiOpen() const { return uiOpen; }
@@ -212,6 +235,20 @@ protected:
     bool contentMissing = false;
     bool contentWrong = false;
     bool sampleRateLow = false;
+    // The mapping editor.
+    static constexpr int32_t kWriteAccessNoticeTag = 10016;
+    int32_t selectedSlot = -1;
+    int32_t learnCcSlot = -1;
+    int32_t learnPressureSlot = -1;
+    int32_t pendingChokeRemove = -1;
+    int32_t blinkControl = -1;
+    int32_t blinkCountdown = 0;
+    std::array<int32_t, 51> slotMarkers = filledSlots();
+    std::array<int32_t, 51> slotPartners = filledSlots();
+    bool mainEmpty = false;
+    bool duplicates = false;
+    std::string mappingPresetFolder;
+    CView* writeAccessNotice = nullptr;
 
 private:
     SettingsStore store_;
@@ -310,6 +347,40 @@ private:
     int32_t styleRowOf(int32_t superStyle, int32_t style) const;
     void showGrooveName(const char* name);
 
+    // The mapping editor (GuiMapping.cpp).
+    static constexpr std::array<int32_t, 51> filledSlots()
+    {
+        std::array<int32_t, 51> a{};
+        a.fill(-1);
+        return a;
+    }
+    bool handleMappingCommand(int32_t index, float value);
+    void mappingBeginEdit(int32_t index);
+    void mappingEndEdit(int32_t index);
+    void onLearnResult(int32_t id);
+    void onMappingPanelShown(int32_t panel);
+    int32_t slotValue(int32_t box);
+    void setMappingParameter(int32_t param, float value);
+    void setMarker(int32_t box, int32_t picture);
+    void clearMarkers();
+    void clearHighlights();
+    void showNoteSlotAdornments(int32_t slot, bool visible);
+    void deselectMappingSlot();
+    void deselectEdrumSlot();
+    void clearLearnTargets();
+    void clickMappingBackground();
+    void showMappingProblem();
+    void stepNoteSlot(int32_t direction);
+    void stepEdrumValue(int32_t param, int32_t direction);
+    void confirmRemove();
+    void resetMapping();
+    void backToMappingPanel();
+    void prepareMappingFileOperation();
+    bool runMappingSelector(bool save, std::string& path);
+    void showWriteAccessNotice();
+    void hideWriteAccessNotice();
+    void releaseWriteAccessNotice();
+
     // Idle steps.
     void runReleases();
     void runAutoRepeat();
@@ -318,6 +389,7 @@ private:
     void runPendingPage();
     void runRescale();
     void runSettingsRequests();
+    void runLearnBlink();
 };
 
 }  // namespace bf

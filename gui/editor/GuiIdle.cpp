@@ -34,6 +34,7 @@ void CGui::onIdle()
     runReleases();
     runRescale();
     runAutoRepeat();
+    runLearnBlink();
     runHitLights();
     runHitFlashes();
     if (refreshRequested) {

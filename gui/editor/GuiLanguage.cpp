@@ -91,6 +91,7 @@ void CGui::chooseScale(int32_t segment)
 
 void CGui::closeSettings(bool accept)
 {
+    deselectAll();
     if (accept) {
         if (scaleIndex != savedScaleIndex)
             store_.WriteSettingFile(
@@ -99,6 +100,13 @@ void CGui::closeSettings(bool accept)
         importSignature = importSignatureChoice > 0.5f;
         store_.WriteSettingFile(kImportSignatureFile, importSignature ? "true" : "false");
         store_.WriteSettingFile(kLanguageFile, languageCode(languageIndex));
+        // The preferences are written; a mapping that fails its checks keeps the page open
+        // with the dialog that explains why.
+        showControl(244, false);
+        if (!validateMapping()) {
+            showMappingProblem();
+            return;
+        }
     } else {
         setControlValue(kImportSignatureBox, importSignature ? 1.f : 0.f);
         importSignatureChoice = importSignature ? 1.f : 0.f;

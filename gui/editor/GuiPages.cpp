@@ -142,8 +142,10 @@ void CGui::openSettings()
     for (int32_t play : {563, 564, 565, 566})
         setControlValue(play, 0.f);
     // The processor backs up the mapping and starts learning.
+    clearMarkers();
     sendMessage(204, 0.f);
     showControl(244, false);
+    clearHighlights();
     if (showSavingNotice)
         showInSettings(kPageSavingNotice);
     savedScaleIndex = scaleIndex;
@@ -182,6 +184,7 @@ void CGui::switchSettingsPanel(float value)
     showControl(kPresetsButton, k == 1);
     sendMessage(190, -1.f);
     sendMessage(192, -1.f);
+    onMappingPanelShown(k);
     CViewContainer* settings = page(kPageSettings);
     if (settings == nullptr)
         return;

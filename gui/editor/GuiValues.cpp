@@ -98,6 +98,10 @@ void CGui::valueChanged(CControl* c)
     popupOverGrooves(c, value);
     if (handleFrameworkTag(tag, value, c))
         return;
+    if (c == writeAccessNotice) {
+        hideWriteAccessNotice();
+        return;
+    }
     if (tag < 0 || tag >= kControlCount || control(tag) != c)
         return;
     const ControlRow& row = kControlTable[tag];
@@ -124,6 +128,8 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
     if (handleGrooveCommand(index, c, value))
         return true;
     const bool press = value > 0.f;
+    if (handleMappingCommand(index, value))
+        return true;
     switch (index) {
         case 142:
         case 143:
@@ -366,6 +372,7 @@ void CGui::beginEdit(int32_t index)
     }
     if (inRange(index, kFirstChannelButton, kMasterButton))
         pressedInstrument = index;
+    mappingBeginEdit(index);
 }
 
 void CGui::endEdit(int32_t index)
@@ -376,6 +383,7 @@ void CGui::endEdit(int32_t index)
         repeatControl = -1;
     if (ended == pressedInstrument)
         pressedInstrument = -1;
+    mappingEndEdit(ended);
 }
 
 void CGui::parameterChanged(int32_t index, float value)
@@ -488,6 +496,11 @@ void CGui::onProcessorValue(int32_t id, float v)
         }
         case 173:
             refreshRequested = true;
+            break;
+        case 187:
+        case 188:
+        case 189:
+            onLearnResult(id);
             break;
         case 179:
             if (std::isfinite(v)) {

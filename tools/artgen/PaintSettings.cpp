@@ -151,7 +151,8 @@ void paintMappingPanel(PaintContext& p)
 {
     cairo_t* cr = p.cr;
     panelBackground(p, kMappingPanel);
-    p.line("mapping.title", {10, 14, 300, 22}, {Face::SansBold, 14}, palette::kText, Align::Left);
+    // Under the duplicate hint (28, 10; 330 × 40), which covers it whole while it shows.
+    p.line("mapping.title", {28, 14, 300, 22}, {Face::SansBold, 14}, palette::kText, Align::Left);
     static const char* const columns[3] = {"mapping.main", "mapping.alt1", "mapping.alt2"};
     for (int c = 0; c < 3; ++c) {
         p.line(columns[c], {124.0 + 80 * c, 58, 58, 16}, {Face::SansBold, 10.5},

@@ -20,7 +20,7 @@ close_notice="--click 475,376"
 shot() {
     name=$1
     shift
-    "$viewhost" --bundle "$bundle" "$@" --screenshot "$out/$name.png" --after 1200 >/dev/null
+    "$viewhost" --bundle "$bundle" "$@" --screenshot "$out/$name.png" --after 2000 >/dev/null
     echo "$out/$name.png"
 }
 for language in en de fr it es pt; do
@@ -28,6 +28,24 @@ for language in en de fr it es pt; do
         shot "$page-$language-100" --page "$page" --language "$language" $close_notice
     done
     shot "notice-$language-100" --page mixer --language "$language"
+done
+# The mapping panels: Snare's ALT 1 stepped down onto Kick's note (a duplicate, selected),
+# OK with it (the duplicate dialog), Kick's main note removed and OK (the main-notes dialog),
+# and the e-drums panel with the choke note selected. Positions are of the unscaled editor.
+settings="--click 865,556 --click 472,348"
+duplicate="--click 550,136 --click 586,143 --click 586,143 --click 586,143"
+for language in en de; do
+    for scale in 100 200; do
+        shot "mapping-duplicate-$language-$scale" --page mixer --language "$language" \
+            --scale "$scale" $close_notice $settings $duplicate
+        shot "dialog-duplicate-$language-$scale" --page mixer --language "$language" \
+            --scale "$scale" $close_notice $settings $duplicate --click 603,538
+        shot "dialog-main-empty-$language-$scale" --page mixer --language "$language" \
+            --scale "$scale" $close_notice $settings --click 470,113 --click 432,113 \
+            --click 477,323 --click 603,538
+        shot "edrums-selected-$language-$scale" --page mixer --language "$language" \
+            --scale "$scale" $close_notice $settings --click 236,110 --click 475,367
+    done
 done
 for scale in 80 100 125 150 175 200; do
     shot "mixer-en-$scale" --page mixer --scale "$scale" $close_notice
