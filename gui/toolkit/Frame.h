@@ -141,7 +141,8 @@ public:
 
     // --- services of the platform
     DragResult doDrag(IDataPackage* source, const CPoint& offset, CBitmap* dragBitmap);
-    // Opens a web address or a file with the desktop's handler; false when it cannot start.
+    // Opens a web address or a file with the desktop's handler; false when the target is
+    // refused (isOpenableTarget) or the opener cannot start.
     bool openUrl(const std::string& target);
 
     // --- input forwarded by a host (keys and wheel of the plug-in view interface)
