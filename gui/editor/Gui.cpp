@@ -237,7 +237,8 @@ void CGui::buildAboutBox()
     addAboutLink(CRect(428, 300, 645, 314), help.c_str());
     addAboutText("programming: ", white, CRect(428, 321, 645, 335));
     addAboutText("the Boomforge project", white, CRect(428, 335, 645, 349));
-    addAboutLink(CRect(428, 335, 645, 349), helpPageUri(moduleFolder, kHelpPage, "credits").c_str());
+    addAboutLink(CRect(428, 335, 645, 349),
+                 helpPageUri(moduleFolder, kHelpPage, "credits").c_str());
     if (aboutView != nullptr)
         aboutView->addPicture(
             image(kVersionCheckImage + groupMember(GroupOrder::Standard, languageIndex)), 592, 492);

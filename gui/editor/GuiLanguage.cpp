@@ -151,9 +151,8 @@ void CGui::confirmFirstRunLanguage()
     closeModal();
     // The first-run screen took the place of the notices shown at opening: the content
     // notice comes first, the sample-rate notice waits behind it.
-    if (sampleRateLow &&
-        std::find(pendingModalPages.begin(), pendingModalPages.end(), kPageSampleRateLow) ==
-            pendingModalPages.end())
+    if (sampleRateLow && std::find(pendingModalPages.begin(), pendingModalPages.end(),
+                                   kPageSampleRateLow) == pendingModalPages.end())
         pendingModalPages.push_back(kPageSampleRateLow);
     const int32_t modal = modalPage();
     if (modal == kPageLanguageFirstRun || modal == kPageSettings)

@@ -471,8 +471,8 @@ void CGui::onProcessorValue(int32_t id, float v)
             if (!uiOpen)
                 return;
             if (sampleRateLow) {
-                if (modalPage() < 0)
-                    showModal(kPageSampleRateLow);
+                // Behind a notice or the settings page it waits its turn.
+                queueNotice(kPageSampleRateLow);
             } else {
                 if (modalPage() == kPageSampleRateLow)
                     closeNotice();
