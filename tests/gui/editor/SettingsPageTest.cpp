@@ -3,6 +3,7 @@
 #include "gui/widgets/Led.h"
 #include "tests/gui/editor/EditorSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace bf::test {
@@ -247,6 +248,25 @@ TEST_F(FirstRunTest, AFreshUserFolderAsksForTheLanguageAndKeepsTheChoice)
     EXPECT_EQ(gui->modalPage(), -1);
     EXPECT_EQ(gui->getLanguageIndex(), 3);
     EXPECT_EQ(backgroundName(gui->control(167)), "btn_okIT.png");
+    // And in a process of its own (this program again, running the test below).
+    const std::string command = "BF_FIRST_RUN_DOCUMENTS='" + documents.path() + "' '" +
+                                std::filesystem::read_symlink("/proc/self/exe").string() +
+                                "' '--gtest_filter=FirstRunTest.ANewProcess*' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(FirstRunTest, ANewProcessKeepsTheLanguage)
+{
+    const char* folder = std::getenv("BF_FIRST_RUN_DOCUMENTS");
+    if (folder == nullptr)
+        GTEST_SKIP() << "run by AFreshUserFolderAsksForTheLanguageAndKeepsTheChoice";
+    SettingsFolders folders;
+    folders.documentsFolder = folder;
+    gui = Steinberg::owned(new TestGui(&controller, SettingsStore(folders)));
+    gui->setFrame(&plugFrame);
+    open(nullptr);
+    EXPECT_EQ(gui->modalPage(), -1);
+    EXPECT_EQ(gui->getLanguageIndex(), 3);
 }
 
 TEST_F(FirstRunTest, AFolderThatCannotBeWrittenShowsTheNoticeEveryTime)
