@@ -140,12 +140,12 @@ public:
         return ok;
     }
 
-    // The window position of a control's centre.
-    bf::CPoint at(bf::CGui& gui, int32_t index) const
+    // The window position of a control's centre, moved by `offset` editor pixels.
+    bf::CPoint at(bf::CGui& gui, int32_t index, bf::CPoint offset = {}) const
     {
         bf::CView* view = gui.control(index);
         const bf::CRect& r = view->getViewSize();
-        bf::CPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        bf::CPoint p((r.left + r.right) / 2 + offset.x, (r.top + r.bottom) / 2 + offset.y);
         view->localToFrame(p);
         const double zoom = gui.getFrame()->getZoom();
         return bf::CPoint(p.x * zoom, p.y * zoom);
@@ -205,7 +205,7 @@ int main(int argc, char** argv)
             return [&, k](CGui& gui, HeadlessFrame& host) {
                 openSettings(gui, host);
                 host.click(shots.at(gui, 22));  // the saving notice's OK
-                host.click(shots.at(gui, 177) + bf::CPoint(0, 26 * k));
+                host.click(shots.at(gui, 177, bf::CPoint(0, 26 * k)));
                 host.advanceTime(10);
             };
         };
@@ -247,7 +247,7 @@ int main(int argc, char** argv)
         // the notice of a settings folder that cannot be written.
         const int32_t flag = flagOf(lang);
         auto chooseFlag = [&, flag](CGui& gui, HeadlessFrame& host) {
-            host.click(shots.at(gui, 1) + bf::CPoint(146 * flag, 0));
+            host.click(shots.at(gui, 1, bf::CPoint(146 * flag, 0)));
         };
         if (lang == languages.front())
             failures +=
