@@ -9,8 +9,11 @@ target_sources(bf_gui PRIVATE
   editor/GuiLanguage.cpp
   editor/GuiMapping.cpp
   editor/GuiPages.cpp
+  editor/GuiDialogs.cpp
   editor/GuiValues.cpp
+  editor/HelpLinks.cpp
   editor/ImageTable.cpp
   editor/Language.cpp
   editor/StyleTables.cpp
   editor/Vst3Editor.cpp)
+include(${CMAKE_CURRENT_SOURCE_DIR}/editor/help/Help.cmake)

@@ -3,12 +3,14 @@
 
 #include "grooves/GrooveLibrary.h"
 #include "gui/editor/GuiExport.h"
+#include "gui/editor/HelpLinks.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/BmpFont.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/OrvKnobs.h"
 #include "platform/Clock.h"
+#include "platform/ModulePath.h"
 #include "settings/FileHelpers.h"
 #include "settings/SettingFiles.h"
 
@@ -52,7 +54,7 @@ constexpr int32_t kComposerUndo = 579;
 }  // namespace
 
 CGui::CGui(IEditorController* controller_, const SettingsStore& store)
-    : COrvEditor(controller_, &kEditorRect), store_(store)
+    : COrvEditor(controller_, &kEditorRect), moduleFolder(platform::moduleFolder()), store_(store)
 {
     loadFonts();
     showSavingNotice = store_.ReadSettingFile(kSavingWarningFile).value_or("") != "1";
@@ -241,22 +243,23 @@ void CGui::buildAboutBox()
     const CRect area(0, 0, kEditorWidth, kEditorHeight);
     createAboutView(area, image(3), nullptr, CRect());
     CBmpFont* white = font(kFontWhite);
-    char line[128];
-    std::snprintf(line, sizeof line, "Build: %s %s", __DATE__, __TIME__);
-    addAboutText(line, white, CRect(10, 8, 360, 22));
-    std::snprintf(line, sizeof line, "%d.%d.%d.%d%s", 2, 1, 5, 1, " VST3");
+    const std::string stamp = "Build: " + formatBuildStamp(__DATE__, __TIME__);
+    addAboutText(stamp.c_str(), white, CRect(10, 8, 360, 22));
+    char line[64];
+    std::snprintf(line, sizeof line, "%ld.%ld.%ld.%ld%s", 2L, 1L, 5L, 1L, " VST3");
     addAboutText(line, white, CRect(428, 265, 645, 279));
     addAboutText("Information about concept and design: ", white, CRect(428, 286, 645, 300));
-    addAboutText("boomforge.example.org", white, CRect(428, 300, 645, 314));
-    addAboutLink(CRect(428, 300, 645, 314), "https://boomforge.example.org/");
+    const std::string help = helpPageUri(moduleFolder, kHelpPage);
+    addAboutText("Boomforge help pages", white, CRect(428, 300, 645, 314));
+    addAboutLink(CRect(428, 300, 645, 314), help.c_str());
     addAboutText("programming: ", white, CRect(428, 321, 645, 335));
-    addAboutText("the Boomforge developers", white, CRect(428, 335, 645, 349));
-    addAboutLink(CRect(428, 335, 645, 349), "https://boomforge.example.org/team");
+    addAboutText("the Boomforge project", white, CRect(428, 335, 645, 349));
+    addAboutLink(CRect(428, 335, 645, 349),
+                 helpPageUri(moduleFolder, kHelpPage, "credits").c_str());
     if (aboutView != nullptr)
         aboutView->addPicture(
             image(kVersionCheckImage + groupMember(GroupOrder::Standard, languageIndex)), 592, 492);
-    addAboutLink(CRect(608, 530, 917, 553),
-                 "https://boomforge.example.org/check-version.php?ver=2.1.5.1&langselect=1&don=1");
+    addAboutLink(CRect(608, 530, 917, 553), helpPageUri(moduleFolder, kVersionPage).c_str());
 }
 
 void CGui::showReportedNotices()

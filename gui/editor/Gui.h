@@ -249,6 +249,8 @@ protected:
     bool duplicates = false;
     std::string mappingPresetFolder;
     CView* writeAccessNotice = nullptr;
+    // The folder of the module binary; the help pages lie in the bundle beside it.
+    std::string moduleFolder;
 
 private:
     SettingsStore store_;
@@ -316,6 +318,11 @@ private:
     void confirmFirstRunLanguage();
     // Shows a notice as the modal view, or queues it behind the one shown (once).
     void queueNotice(int32_t page);
+    // The clear and defaults buttons of the settings page and the buttons of its dialogs;
+    // false for other controls.
+    bool handleSettingsDialog(int32_t index, bool press);
+    // Opens a page of the bundle's help folder, at `mark` when given.
+    void openHelpPage(const char* page, const char* mark = "");
     void dragInstruments();
     void chooseVelocity(float value);
     void chooseBars(float value);

@@ -67,7 +67,7 @@ void CGui::runSettingsRequests()
     pendingPanel = -1.f;
     frame->setFocusView(nullptr);
     if (modalPage() == kPageSettings)
-        closeModal();
+        closeNotice();  // notices that arrived meanwhile come up now
     frame->invalid();
     editing = false;
     // The processor keeps what was learned while the page was open.

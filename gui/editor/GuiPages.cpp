@@ -204,6 +204,12 @@ void CGui::switchSettingsPanel(float value)
         }
         for (int32_t b = kPanelButtonsFirst; b <= kPanelButtonsLast; ++b)
             showControl(b, k < 2);
+        // The page's own buttons that show with a panel lie over its picture.
+        for (int32_t b : {kPanelButtonsFirst, kPanelButtonsFirst + 1, kPanelButtonsFirst + 2,
+                          kPanelButtonsLast, kPresetsButton})
+            if (CView* button = control(b);
+                button != nullptr && button->isVisible() && button->getParentView() == settings)
+                settings->changeViewZOrder(button, settings->getNbViews() - 1);
     }
     // The saving notice stays on top while it is up.
     if (CViewContainer* notice = page(kPageSavingNotice);

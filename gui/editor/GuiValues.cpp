@@ -1,6 +1,7 @@
 // CGui: control events (commands and the generic parameter path), parameter values into the
 // controls, and the processor's notifications.
 #include "gui/editor/Gui.h"
+#include "gui/editor/HelpLinks.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Led.h"
@@ -38,11 +39,6 @@ constexpr int32_t kComposerClear = 578;
 constexpr int32_t kVelocitySelector = 561;
 constexpr int32_t kBarsChoice = 562;
 constexpr int32_t kVelocityParam = 141;
-// Web pages of the notices and the e-drums panel.
-constexpr const char* kSupportPage = "https://boomforge.example.org/help.php?langselect=1";
-constexpr const char* kContentHelpPage =
-    "https://boomforge.example.org/help.php?mark=content_file&ver=2.1.5&langselect=1";
-constexpr const char* kPresetsPage = "https://boomforge.example.org/presets_edrums";
 constexpr int32_t kComposerUndo = 579;
 
 bool inRange(int32_t i, int32_t first, int32_t last)
@@ -183,15 +179,15 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
             return true;
         case 4:
             if (press)
-                openUrl(kSupportPage);
+                openHelpPage(kHelpPage, "write_access");
             return true;
         case 159:
             if (press)
-                openUrl(kContentHelpPage);
+                openHelpPage(kHelpPage, "content_file");
             return true;
         case 245:
             if (press)
-                openUrl(kPresetsPage);
+                openHelpPage(kPresetsPage);
             return true;
         case 179:
             chooseScale(index128(c->getValue()));
@@ -248,6 +244,8 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
         default:
             break;
     }
+    if (handleSettingsDialog(index, press))
+        return true;
     if (inRange(index, kFirstAudition, kLastAudition)) {
         sendMessage(169, static_cast<float>(index - kFirstAudition) / 128.f);
         return true;
@@ -460,8 +458,8 @@ void CGui::onProcessorValue(int32_t id, float v)
             if (!uiOpen)
                 return;
             if (sampleRateLow) {
-                if (modalPage() < 0)
-                    showModal(kPageSampleRateLow);
+                // Behind a notice or the settings page it waits its turn.
+                queueNotice(kPageSampleRateLow);
             } else {
                 if (modalPage() == kPageSampleRateLow)
                     closeNotice();

@@ -80,7 +80,8 @@ TEST_F(LifecycleTest, NoticesReportedBeforeOpeningQueueBehindEachOther)
     // The notice's link opens the content file's help page.
     host->click(centreOf(159));
     ASSERT_EQ(host->openedUrls().size(), 1u);
-    EXPECT_NE(host->openedUrls()[0].find("mark=content_file"), std::string::npos);
+    EXPECT_TRUE(host->openedUrls()[0].ends_with("/Resources/help/index.html#content_file"))
+        << host->openedUrls()[0];
     host->click(centreOf(158));
     EXPECT_EQ(gui->modalPage(), CGui::kPageSampleRateLow);
     EXPECT_EQ(commands(186).size(), 1u);
