@@ -123,6 +123,22 @@ double GroovePlayer::loopLength(const MidiEventList& list) const noexcept
 
 // ---- data from the editor ----
 
+namespace {
+
+// A flag arrives as an int32, or as a single byte from senders that pack it that way; two or
+// three bytes are no flag.
+bool isFlag(size_t length) noexcept
+{
+    return length == 1 || length >= 4;
+}
+
+bool flagOf(const uint8_t* bytes, size_t length) noexcept
+{
+    return length >= 4 ? getLE32(bytes) != 0 : bytes[0] != 0;
+}
+
+}  // namespace
+
 void GroovePlayer::handleData(int32_t index, const uint8_t* bytes, int32_t size) noexcept
 {
     if (size < 0 || (bytes == nullptr && size > 0))
@@ -140,8 +156,8 @@ void GroovePlayer::handleData(int32_t index, const uint8_t* bytes, int32_t size)
             break;
         case kSingleMode:
         case kComposerMode:
-            if (length >= 4) {
-                if (static_cast<int32_t>(getLE32(bytes)) == 0) {
+            if (isFlag(length)) {
+                if (!flagOf(bytes, length)) {
                     stop();
                 } else {
                     setMode(index == kComposerMode);
@@ -157,8 +173,8 @@ void GroovePlayer::handleData(int32_t index, const uint8_t* bytes, int32_t size)
                 jump(static_cast<int32_t>(getLE32(bytes)), getLEFloat(bytes + 4));
             break;
         case kCompositionCleared:
-            if (length >= 4)
-                compositionCleared_ = static_cast<int32_t>(getLE32(bytes)) != 0;
+            if (isFlag(length))
+                compositionCleared_ = flagOf(bytes, length);
             break;
         default:
             break;

@@ -176,6 +176,21 @@ TEST(GroovePlayer, SingleModeLoopsSampleAccuratelyAcrossBlockBoundaries)
     }
 }
 
+// Flags come as an int32 or as one byte; both start and stop the player.
+TEST(GroovePlayer, FlagsOfOneByteStartAndStopLikeInt32Flags)
+{
+    PlayerRig rig;
+    rig.record(GroovePlayer::kSelect, GrooveFixture::grooveSlot(0));
+    rig.data(GroovePlayer::kSingleMode, {1});
+    EXPECT_TRUE(rig.player.playing());
+    rig.data(GroovePlayer::kSingleMode, {0});
+    EXPECT_FALSE(rig.player.playing());
+    rig.data(GroovePlayer::kCompositionCleared, {1});
+    EXPECT_TRUE(rig.player.compositionCleared());
+    rig.data(GroovePlayer::kSingleMode, {});
+    EXPECT_FALSE(rig.player.playing());
+}
+
 TEST(GroovePlayer, ComposerPlaysSlotsInTurnAndWrapsToTheFirst)
 {
     PlayerRig rig;

@@ -60,9 +60,9 @@ TEST_F(SettingsPageTest, OpeningStopsPlaybackAndTurnsThePlayButtonsOff)
     host->click(at(162));
     const auto data = controller.callsOf("sendData");
     ASSERT_EQ(data.size(), 2u);
-    EXPECT_EQ(data[0], (Call{"sendData", 2, 1.f}));
-    EXPECT_EQ(data[1], (Call{"sendData", 1, 1.f}));
-    EXPECT_EQ(controller.lastData, std::vector<uint8_t>{0});
+    EXPECT_EQ(data[0], (Call{"sendData", 2, 4.f}));
+    EXPECT_EQ(data[1], (Call{"sendData", 1, 4.f}));
+    EXPECT_EQ(controller.lastData, (std::vector<uint8_t>{0, 0, 0, 0}));
     for (int32_t play : {563, 564, 565, 566})
         EXPECT_FLOAT_EQ(valueOf(play), 0.f) << play;
 }
