@@ -542,6 +542,22 @@ TEST_F(GroovesPageTest, TheProcessorsRecordRestoresTheBrowser)
     // A short record is ignored too.
     gui->onProcessorData(198, bytes.data(), 100);
     EXPECT_TRUE(list(kFills)->row(1)->isActive());
+
+    // A record that comes while the window is closed is restored when it opens.
+    gui->removed();
+    record.kind = GrooveSlot::kGroove;
+    record.groove = 0;
+    bytes = record.toBytes();
+    gui->onProcessorData(198, bytes.data(), static_cast<int32_t>(bytes.size()));
+    ASSERT_EQ(gui->attached(nullptr, kPlatformTypeHeadless), Steinberg::kResultTrue);
+    host = HeadlessFrame::of(gui->getFrame());
+    EXPECT_TRUE(list(kStyles)->row(style)->isSelected());
+    EXPECT_TRUE(list(kGrooves)->row(0)->isActive());
+    EXPECT_EQ(list(kFills)->rowCount(), static_cast<int32_t>(gui->grooveLibrary()
+                                                                 ->superStyles()[record.superStyle]
+                                                                 .styles[record.style]
+                                                                 .grooves[0]
+                                                                 .fills.size()));
 }
 
 TEST_F(GroovesPageTest, ThePageRoutesDragsOverTheStripOnly)
