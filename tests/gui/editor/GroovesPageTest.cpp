@@ -167,7 +167,10 @@ TEST_F(GroovesPageTest, OpeningListsEverySuperStyleWithItsStyles)
     EXPECT_EQ(list(kGrooves)->rowCount(), 0);
     EXPECT_EQ(list(kFills)->rowCount(), 0);
     EXPECT_FALSE(gui->control(580)->isVisible());
+    // The drag-and-drop hint shows where the name of the auditioned item will be.
     EXPECT_STREQ(gui->grooveNameDisplay()->getText(), "----");
+    EXPECT_FALSE(gui->grooveNameDisplay()->isShown());
+    EXPECT_TRUE(gui->control(0)->isVisible());
     EXPECT_EQ(strip()->getViewSize(), CRect(326, 463, 905, 497));
 }
 
@@ -199,6 +202,8 @@ TEST_F(GroovesPageTest, StyleGrooveAndFillClicksSendTheirRecordsAndFillTheLists)
     ASSERT_EQ(list(kFills)->rowCount(), static_cast<int32_t>(style.grooves[1].fills.size()));
     EXPECT_TRUE(list(kGrooves)->row(1)->isActive());
     EXPECT_STREQ(gui->grooveNameDisplay()->getText(), style.grooves[1].name.c_str());
+    EXPECT_TRUE(gui->grooveNameDisplay()->isShown());
+    EXPECT_FALSE(gui->control(0)->isVisible());
     // The processor's play position reaches the auditioned row.
     gui->onProcessorValue(178, 0.5f);
     EXPECT_FLOAT_EQ(list(kGrooves)->row(1)->getPlayPosition(), 0.5f);
