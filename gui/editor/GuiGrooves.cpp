@@ -277,6 +277,9 @@ void CGui::fillGrooveList(int32_t superStyle, int32_t style)
     list->clear();
     if (COrvListControl* fills = browserList(kFillList))
         fills->clear();
+    // The auditioned row went with the rows.
+    if (auditionedList == kGrooveList || auditionedList == kFillList)
+        auditionedList = -1;
     const auto& superStyles = grooves_->superStyles();
     if (superStyle < 0 || static_cast<size_t>(superStyle) >= superStyles.size())
         return;
@@ -327,6 +330,8 @@ void CGui::fillFillList(int32_t superStyle, int32_t style, int32_t groove)
     if (list == nullptr || !grooves_)
         return;
     list->clear();
+    if (auditionedList == kFillList)
+        auditionedList = -1;
     const auto& superStyles = grooves_->superStyles();
     if (superStyle < 0 || static_cast<size_t>(superStyle) >= superStyles.size())
         return;

@@ -221,7 +221,12 @@ TEST_F(GroovesPageTest, StyleGrooveAndFillClicksSendTheirRecordsAndFillTheLists)
     gui->onProcessorValue(178, 0.25f);
     EXPECT_FLOAT_EQ(list(kFills)->row(2)->getPlayPosition(), 0.25f);
 
-    // Back to the same style: the groove and the fill chosen last come back, no hint.
+    // Another style: its rows are not the auditioned one.
+    clickRow(kStyles, styleRowIndex + 1);
+    gui->onProcessorValue(178, 0.5f);
+    for (int32_t i = 0; i < list(kGrooves)->rowCount(); ++i)
+        EXPECT_EQ(list(kGrooves)->row(i)->getPlayPosition(), 0.f);
+    // Back to the first style: the groove and the fill chosen last come back, no hint.
     clickRow(kStyles, styleRowIndex);
     EXPECT_TRUE(list(kGrooves)->row(1)->isSelected());
     EXPECT_TRUE(list(kFills)->row(2)->isActive());
@@ -483,6 +488,11 @@ TEST_F(GroovesPageTest, TheStripIsRefilledFromTheProcessorWhenTheWindowOpens)
         const auto bytes = record.toBytes();
         gui->onProcessorData(211, bytes.data(), static_cast<int32_t>(bytes.size()));
     }
+    // A record naming a groove this library does not have makes no block.
+    record.groove = 9999;
+    const auto bad = record.toBytes();
+    gui->onProcessorData(211, bad.data(), static_cast<int32_t>(bad.size()));
+    gui->onProcessorData(211, bad.data(), 10);
     gui->onProcessorValue(176, 0.f);
     openGrooves();
     EXPECT_EQ(labels().size(), 2u);
