@@ -38,6 +38,7 @@ constexpr int32_t kNext = 577;
 constexpr int32_t kComposerClear = 578;
 constexpr int32_t kComposerUndo = 579;
 constexpr int32_t kFillHint = 580;
+constexpr int32_t kDragHint = 0;
 // Pictures of the rows and the composer.
 constexpr int32_t kGrooveHighlight = 14;
 constexpr int32_t kGrooveHighlightActive = 15;
@@ -181,6 +182,8 @@ void CGui::buildGroovesPage()
     grooveName_->setText("----");
     grooves->addView(grooveName_);
     grooveName_->remember();
+    // Until an item is auditioned the drag-and-drop hint under it shows instead.
+    showGrooveName(nullptr);
     showControl(kFillHint, false);
     // The play buttons show what plays (the processor's flags 212 follow).
     setControlValue(kComposerPlay, composerPlaying ? 1.f : 0.f);
@@ -274,6 +277,9 @@ void CGui::fillGrooveList(int32_t superStyle, int32_t style)
     list->clear();
     if (COrvListControl* fills = browserList(kFillList))
         fills->clear();
+    // The auditioned row went with the rows.
+    if (auditionedList == kGrooveList || auditionedList == kFillList)
+        auditionedList = -1;
     const auto& superStyles = grooves_->superStyles();
     if (superStyle < 0 || static_cast<size_t>(superStyle) >= superStyles.size())
         return;
@@ -324,6 +330,8 @@ void CGui::fillFillList(int32_t superStyle, int32_t style, int32_t groove)
     if (list == nullptr || !grooves_)
         return;
     list->clear();
+    if (auditionedList == kFillList)
+        auditionedList = -1;
     const auto& superStyles = grooves_->superStyles();
     if (superStyle < 0 || static_cast<size_t>(superStyle) >= superStyles.size())
         return;
@@ -396,10 +404,14 @@ void CGui::setAuditioned(int32_t listIndex, int32_t rowIndex)
 
 void CGui::showGrooveName(const char* name)
 {
+    // The display and the drag-and-drop hint (control 0) share their place: the hint shows
+    // while no item has been auditioned.
+    const bool named = name != nullptr && name[0] != 0;
     if (grooveName_ != nullptr) {
-        grooveName_->setText(name != nullptr && name[0] != 0 ? name : "----");
-        grooveName_->invalid();
+        grooveName_->setText(named ? name : "----");
+        grooveName_->setShown(named);
     }
+    showControl(kDragHint, !named);
 }
 
 void CGui::chooseStyleRow(int32_t rowIndex)

@@ -5,6 +5,7 @@
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/Led.h"
+#include "gui/widgets/OrvListControl.h"
 #include "settings/SettingFiles.h"
 
 #include <algorithm>
@@ -99,6 +100,12 @@ void CGui::closeSettings(bool accept)
                 kUiScalingFile,
                 FormatScalingPercent(static_cast<long>(scaleFactorOf(scaleIndex) * 100.0)));
         importSignature = importSignatureChoice > 0.5f;
+        // Exports from the lists and the composer follow the choice at once.
+        for (int32_t list : {568, 569})
+            if (COrvListControl* rows = browserList(list))
+                rows->setImportSignature(importSignature);
+        if (CDropContainer* strip = composerStrip())
+            strip->setImportSignature(importSignature);
         store_.WriteSettingFile(kImportSignatureFile, importSignature ? "true" : "false");
         store_.WriteSettingFile(kLanguageFile, languageCode(languageIndex));
         // The preferences are written; a mapping that fails its checks keeps the page open

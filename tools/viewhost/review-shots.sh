@@ -50,10 +50,10 @@ done
 for scale in 80 100 125 150 175 200; do
     shot "mixer-en-$scale" --page mixer --scale "$scale" $close_notice
 done
-# The grooves page: a style, a groove and its fills chosen, two grooves and a fill dragged
-# onto the composer strip.
+# The grooves page: two grooves and a fill of one style dragged onto the composer strip, then
+# another style chosen (its grooves listed, the hint over the fill list in the language).
 composer="--click 101,154 --click 394,135 --drag 394,116,600,480 --drag 394,135,800,480"
-composer="$composer --drag 717,154,880,480 --click 394,135"
+composer="$composer --drag 717,154,880,480 --click 101,173"
 for language in en de; do
     for scale in 100 200; do
         shot "composer-$language-$scale" --page grooves --language "$language" --scale "$scale" \

@@ -167,7 +167,10 @@ TEST_F(GroovesPageTest, OpeningListsEverySuperStyleWithItsStyles)
     EXPECT_EQ(list(kGrooves)->rowCount(), 0);
     EXPECT_EQ(list(kFills)->rowCount(), 0);
     EXPECT_FALSE(gui->control(580)->isVisible());
+    // The drag-and-drop hint shows where the name of the auditioned item will be.
     EXPECT_STREQ(gui->grooveNameDisplay()->getText(), "----");
+    EXPECT_FALSE(gui->grooveNameDisplay()->isShown());
+    EXPECT_TRUE(gui->control(0)->isVisible());
     EXPECT_EQ(strip()->getViewSize(), CRect(326, 463, 905, 497));
 }
 
@@ -199,6 +202,8 @@ TEST_F(GroovesPageTest, StyleGrooveAndFillClicksSendTheirRecordsAndFillTheLists)
     ASSERT_EQ(list(kFills)->rowCount(), static_cast<int32_t>(style.grooves[1].fills.size()));
     EXPECT_TRUE(list(kGrooves)->row(1)->isActive());
     EXPECT_STREQ(gui->grooveNameDisplay()->getText(), style.grooves[1].name.c_str());
+    EXPECT_TRUE(gui->grooveNameDisplay()->isShown());
+    EXPECT_FALSE(gui->control(0)->isVisible());
     // The processor's play position reaches the auditioned row.
     gui->onProcessorValue(178, 0.5f);
     EXPECT_FLOAT_EQ(list(kGrooves)->row(1)->getPlayPosition(), 0.5f);
@@ -216,7 +221,12 @@ TEST_F(GroovesPageTest, StyleGrooveAndFillClicksSendTheirRecordsAndFillTheLists)
     gui->onProcessorValue(178, 0.25f);
     EXPECT_FLOAT_EQ(list(kFills)->row(2)->getPlayPosition(), 0.25f);
 
-    // Back to the same style: the groove and the fill chosen last come back, no hint.
+    // Another style: its rows are not the auditioned one.
+    clickRow(kStyles, styleRowIndex + 1);
+    gui->onProcessorValue(178, 0.5f);
+    for (int32_t i = 0; i < list(kGrooves)->rowCount(); ++i)
+        EXPECT_EQ(list(kGrooves)->row(i)->getPlayPosition(), 0.f);
+    // Back to the first style: the groove and the fill chosen last come back, no hint.
     clickRow(kStyles, styleRowIndex);
     EXPECT_TRUE(list(kGrooves)->row(1)->isSelected());
     EXPECT_TRUE(list(kFills)->row(2)->isActive());
@@ -478,6 +488,11 @@ TEST_F(GroovesPageTest, TheStripIsRefilledFromTheProcessorWhenTheWindowOpens)
         const auto bytes = record.toBytes();
         gui->onProcessorData(211, bytes.data(), static_cast<int32_t>(bytes.size()));
     }
+    // A record naming a groove this library does not have makes no block.
+    record.groove = 9999;
+    const auto bad = record.toBytes();
+    gui->onProcessorData(211, bad.data(), static_cast<int32_t>(bad.size()));
+    gui->onProcessorData(211, bad.data(), 10);
     gui->onProcessorValue(176, 0.f);
     openGrooves();
     EXPECT_EQ(labels().size(), 2u);
@@ -542,6 +557,22 @@ TEST_F(GroovesPageTest, TheProcessorsRecordRestoresTheBrowser)
     // A short record is ignored too.
     gui->onProcessorData(198, bytes.data(), 100);
     EXPECT_TRUE(list(kFills)->row(1)->isActive());
+
+    // A record that comes while the window is closed is restored when it opens.
+    gui->removed();
+    record.kind = GrooveSlot::kGroove;
+    record.groove = 0;
+    bytes = record.toBytes();
+    gui->onProcessorData(198, bytes.data(), static_cast<int32_t>(bytes.size()));
+    ASSERT_EQ(gui->attached(nullptr, kPlatformTypeHeadless), Steinberg::kResultTrue);
+    host = HeadlessFrame::of(gui->getFrame());
+    EXPECT_TRUE(list(kStyles)->row(style)->isSelected());
+    EXPECT_TRUE(list(kGrooves)->row(0)->isActive());
+    EXPECT_EQ(list(kFills)->rowCount(), static_cast<int32_t>(gui->grooveLibrary()
+                                                                 ->superStyles()[record.superStyle]
+                                                                 .styles[record.style]
+                                                                 .grooves[0]
+                                                                 .fills.size()));
 }
 
 TEST_F(GroovesPageTest, ThePageRoutesDragsOverTheStripOnly)
