@@ -166,7 +166,8 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
         return false;
     }
     // Groove rows and the composer strip hand their items to the exporter.
-    midiExporter_ = std::make_unique<CGuiMidiExporter>(frame, store_, nullptr);
+    midiExporter_ = std::make_unique<CGuiMidiExporter>(frame, store_, grooves_.get());
+    setMidiExporter(midiExporter_.get());
     // 3. Background and pages; the grooves page shows first.
     frame->setBackground(image(0));
     createPages();
@@ -189,6 +190,7 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     buildAboutBox();
     // 8.-9. The composer, the groove-name display and the browser lists.
     buildGroovesPage();
+    midiExporter_->setLibrary(grooves_.get());
     // 10. The main page from parameter 55.
     const float pageValue = getParameter(55);
     if (pageValue < 0.3f)
@@ -345,6 +347,8 @@ void CGui::close()
     releaseWriteAccessNotice();
     destroyControls();
     destroyPages();
+    if (midiExporter == midiExporter_.get())
+        midiExporter = nullptr;
     midiExporter_.reset();
     pendingModalPages.clear();
     pendingPage = -1;

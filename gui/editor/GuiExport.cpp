@@ -97,6 +97,10 @@ std::string CGuiMidiExporter::exportTemporary(const MidiExportRequest& request)
     // The settings folder is made at start-up; make it again when it went away since.
     if (folder == store_.DocumentsSettingsFolder(false))
         store_.DocumentsSettingsFolder(true);
+    // A new file each time rather than the old one cut short: some file systems write a
+    // truncated file's data out at once when it is closed, which a drag would wait for. A drop
+    // target still reading the previous file keeps it.
+    ::unlink(path.c_str());
     if (!writeFile(request, path)) {
         showNotice(notWrittenText(folder));
         return {};

@@ -16,6 +16,7 @@ constexpr uint32_t kXdndVersion = 5;
 constexpr int kMaxDepth = 16;
 constexpr auto kDragTimeout = std::chrono::seconds(120);
 constexpr auto kFinishTimeout = std::chrono::seconds(5);
+constexpr auto kStatusTimeout = std::chrono::seconds(1);
 
 std::string percentEncode(const std::string& path)
 {
@@ -95,6 +96,8 @@ private:
     // Handles one event; false when it ends the drag (button released, or Escape).
     bool handle(const xcb_generic_event_t* event);
     void waitForFinish();
+    // Runs events until the target answered the last position (or a short time passed).
+    void waitForStatus();
 
     X11Frame& frame_;
     xcb_connection_t* c_;
@@ -119,6 +122,7 @@ private:
     bool cancelled_ = false;
     bool finished_ = false;
     bool finishAccepted_ = false;
+    bool released_ = false;
 };
 
 void XdndSession::send(xcb_window_t to, xcb_atom_t type, uint32_t d1, uint32_t d2, uint32_t d3,
@@ -283,6 +287,9 @@ bool XdndSession::handle(const xcb_generic_event_t* event)
 {
     switch (event->response_type & 0x7f) {
         case XCB_MOTION_NOTIFY: {
+            // Moves still queued behind the release no longer steer the drag.
+            if (released_)
+                return true;
             const auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
             modifiers_ = (e->state & XCB_MOD_MASK_SHIFT ? kShift : 0) |
                          (e->state & XCB_MOD_MASK_CONTROL ? kControl : 0) |
@@ -348,6 +355,21 @@ void XdndSession::waitForFinish()
     }
 }
 
+void XdndSession::waitForStatus()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kStatusTimeout;
+    while ((waitingStatus_ || positionPending_) && target_ != XCB_NONE &&
+           !xcb_connection_has_error(c_) && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+        poll(&p, 1, 20);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            handle(event);
+            std::free(event);
+        }
+        xcb_flush(c_);
+    }
+}
+
 DragResult XdndSession::run()
 {
     if (types_.empty())
@@ -390,6 +412,7 @@ DragResult XdndSession::run()
         xcb_flush(c_);
         frame_.paint();
     }
+    released_ = true;
     xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
     xcb_flush(c_);
 
@@ -402,6 +425,9 @@ DragResult XdndSession::run()
             result = internalOperation_ == DragOperation::Move ? kDragMoved : kDragCopied;
         }
     } else if (target_ != XCB_NONE) {
+        // A release right after a move may come before the target's answer to it.
+        if (!cancelled_)
+            waitForStatus();
         if (!cancelled_ && accepted_) {
             send(target_, atoms_.xdndDrop, 0, time_, 0, 0);
             xcb_flush(c_);

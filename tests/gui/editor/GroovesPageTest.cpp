@@ -1,6 +1,8 @@
 // The grooves page with the real groove library: browser lists, the composer strip, the
 // records sent to the processor and the processor's reports, driven by synthetic mouse events.
+#include "grooves/GrooveExport.h"
 #include "grooves/GrooveLibrary.h"
+#include "gui/editor/GuiExport.h"
 #include "gui/toolkit/ScrollView.h"
 #include "gui/widgets/DropContainer.h"
 #include "gui/widgets/DropdownLst.h"
@@ -8,6 +10,7 @@
 #include "gui/widgets/MidiExporter.h"
 #include "gui/widgets/OrvListControl.h"
 #include "gui/widgets/ParamViewer.h"
+#include "tests/grooves/SmfCheck.h"
 #include "tests/gui/editor/EditorSupport.h"
 
 #include <algorithm>
@@ -645,6 +648,52 @@ TEST_F(GroovesPageTest, ItemsLeavingTheWindowGoToTheExporter)
     ASSERT_EQ(exporter.menus.size(), 2u);
     EXPECT_EQ(exporter.menus[1].kind, MidiExportRequest::kComposition);
     gui->setMidiExporter(nullptr);
+}
+
+TEST_F(GroovesPageTest, TheEditorsOwnExporterWritesWhatLeavesTheWindow)
+{
+    openGrooves();
+    std::vector<std::string> dragged;
+    std::vector<SmfCheck> files;
+    host->setDragHandler([&](IDataPackage* data) {
+        const void* buffer = nullptr;
+        IDataPackage::Type type = IDataPackage::kError;
+        data->getData(0, buffer, type);
+        dragged.push_back(static_cast<const char*>(buffer));
+        files.push_back(checkSmf(readBytes(dragged.back())));
+        return kDragCopied;
+    });
+    const int32_t style = styleRow([](const GrooveStyle& s) { return s.grooves.size() >= 2; });
+    clickRow(kStyles, style);
+    dragRow(kGrooves, 1, CPoint(-40, -40));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(dragged[0], temporaryMidiPath(store()));
+    ASSERT_TRUE(files[0].ok()) << files[0].error;
+    const OrvListRow& row = list(kGrooves)->row(1)->content();
+    const SmfCheck own = checkSmf(std::vector<uint8_t>(row.raw, row.raw + row.size));
+    EXPECT_EQ(files[0].trackName, own.trackName);
+    EXPECT_FALSE(files[0].notes.empty());
+
+    // The composition of two grooves, dragged off the strip.
+    dragGroovesToStrip(style, 2);
+    const CPoint from = windowPoint(strip()->block(0), 20);
+    host->mouseDown(from);
+    host->mouseMove(CPoint(from.x, from.y - 60), kLButton);
+    host->mouseUp(CPoint(from.x, from.y - 60));
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_TRUE(files[1].ok()) << files[1].error;
+    EXPECT_EQ(files[1].trackName, kCompositionTrackName);
+    EXPECT_GT(files[1].notes.size(), files[0].notes.size() / 2);
+
+    // "Copy file path" from a row's right-click menu.
+    host->click(rowPoint(kGrooves, 0), kRButton);
+    CPopupMenu* menu = gui->getMidiExporter()->getMenu();
+    ASSERT_TRUE(menu->isOpen());
+    const double zoom = gui->getFrame()->getZoom();
+    const CPoint item = menu->itemRect(CGuiMidiExporter::kCopyPath).getCenter();
+    host->click(CPoint(item.x * zoom, item.y * zoom));
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(host->clipboardText(), temporaryMidiPath(store()));
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 // Opening and closing the window, page choice, notices, the processor's values.
-#include "grooves/GrooveExport.h"
 #include "gui/editor/GuiExport.h"
 #include "gui/widgets/Led.h"
 #include "tests/gui/editor/EditorSupport.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace bf::test {
@@ -250,34 +247,19 @@ TEST_F(LifecycleTest, ClosingWithTheSettingsPageOpenReportsItsState)
     EXPECT_EQ(commands(184).back(), (Call{"sendCommand", 184, 1.f}));
 }
 
-TEST_F(LifecycleTest, TheMidiExporterWritesIntoTheEditorsExportFolderWhileTheWindowIsOpen)
+TEST_F(LifecycleTest, TheMidiExporterAndItsMenuLiveWithTheWindow)
 {
-    open();
-    CGuiMidiExporter* exporter = gui->getMidiExporter();
-    ASSERT_NE(exporter, nullptr);
-    // Without a library an item's own bytes are the file.
-    const std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0};
-    MidiExportRequest request;
-    request.raw = bytes.data();
-    request.size = bytes.size();
-    std::string dragged;
-    host->setDragHandler([&](IDataPackage* data) {
-        const void* buffer = nullptr;
-        IDataPackage::Type type;
-        data->getData(0, buffer, type);
-        dragged = static_cast<const char*>(buffer);
-        return kDragCopied;
-    });
-    EXPECT_EQ(exporter->dragOut(gui->control(48), request), kDragCopied);
-    EXPECT_EQ(dragged, temporaryMidiPath(store()));
-    std::ifstream file(dragged, std::ios::binary);
-    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}), bytes);
-
-    // A menu left open goes with the window.
-    exporter->openExportMenu(gui->control(48), CPoint(100, 100), request);
-    EXPECT_TRUE(exporter->getMenu()->isOpen());
-    gui->removed();
-    EXPECT_EQ(gui->getMidiExporter(), nullptr);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        open();
+        CGuiMidiExporter* exporter = gui->getMidiExporter();
+        ASSERT_NE(exporter, nullptr);
+        // A menu left open goes with the window.
+        exporter->openExportMenu(gui->control(48), CPoint(100, 100), MidiExportRequest{});
+        EXPECT_TRUE(exporter->getMenu()->isOpen());
+        EXPECT_EQ(gui->getFrame()->getModalView(), exporter->getMenu());
+        gui->removed();
+        EXPECT_EQ(gui->getMidiExporter(), nullptr);
+    }
 }
 
 }  // namespace

@@ -58,7 +58,9 @@ void send(xcb_window_t to, xcb_atom_t type, uint32_t d1, uint32_t d2, uint32_t d
     e.data.data32[3] = d3;
     e.data.data32[4] = d4;
     xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    // A round trip: the server has handled the message before the program goes on (and
+    // perhaps disconnects).
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 void writeOutput(const char* path, const std::string& text, const char* mode)

@@ -2,6 +2,7 @@
 // dragged out to a drop-target program of another X connection arrive as file URIs whose MIDI
 // files hold the exported notes; refusing and vanishing targets; the clipboard served to
 // other clients.
+#include "DropTargetProcess.h"
 #include "ExportSupport.h"
 #include "gui/editor/GuiExport.h"
 #include "gui/toolkit/Frame.h"
@@ -24,7 +25,6 @@ namespace bf::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
@@ -34,84 +34,6 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     std::free(reply);
     return a;
 }
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The path of a "file://" URI (percent escapes decoded); empty for anything else.
-std::string pathOfUri(const std::string& uri)
-{
-    const std::string scheme = "file://";
-    if (uri.compare(0, scheme.size(), scheme) != 0)
-        return {};
-    std::string path;
-    for (size_t i = scheme.size(); i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size()) {
-            path += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            path += uri[i];
-        }
-    }
-    return path;
-}
-
-// The drop-target program, started on the test's display.
-class DropTarget
-{
-public:
-    DropTarget(const std::string& mode, int x, int y, std::string output)
-        : output_(std::move(output))
-    {
-        started_ = spawnWithOutput(
-            {BF_XDND_DROP_TARGET, mode, std::to_string(x), std::to_string(y), output_}, process_);
-        if (started_)
-            close(process_.stdoutFd);
-    }
-    ~DropTarget()
-    {
-        if (started_ && !exited_)
-            stopChild(process_.pid);
-    }
-    bool waitReady() const
-    {
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < end) {
-            if (readText(output_).rfind("ready\n", 0) == 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    // The program's exit code once it has ended by itself (it ends after a drop).
-    int wait()
-    {
-        exited_ = true;
-        return waitForExit(process_.pid);
-    }
-    std::string output() const { return readText(output_); }
-    // The value of the line starting with `key` and a space ("" when there is none).
-    std::string line(const std::string& key) const
-    {
-        const std::string text = output();
-        const size_t at = text.find(key + " ");
-        if (at == std::string::npos)
-            return {};
-        const size_t start = at + key.size() + 1;
-        return text.substr(start, text.find('\n', start) - start);
-    }
-
-private:
-    std::string output_;
-    SpawnedProcess process_;
-    bool started_ = false;
-    bool exited_ = false;
-};
 
 class XdndExport : public ::testing::Test
 {
@@ -247,12 +169,12 @@ TEST_F(XdndExport, ATargetWhoseConnectionClosesInTheDragEndsItCleanly)
     ASSERT_TRUE(target.waitReady());
     EXPECT_EQ(dragTo(item(0), 1050, 150), kDragRefused);
     EXPECT_EQ(target.wait(), 0);
-    EXPECT_LT(dragSeconds, 10.0);
+    EXPECT_LT(dragSeconds, 10.0) << dragSeconds;
     EXPECT_TRUE(fs::is_regular_file(world.temporaryPath()));
     // The window goes on working: a second drag to a live target succeeds.
     DropTarget second("accept", 700, 100, world.root / "second.txt");
     ASSERT_TRUE(second.waitReady());
-    EXPECT_EQ(dragTo(item(1), 750, 150), kDragCopied);
+    EXPECT_EQ(dragTo(item(1), 750, 150), kDragCopied) << second.output();
     EXPECT_EQ(second.wait(), 0);
 }
 
