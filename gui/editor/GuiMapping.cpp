@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace bf {
 
@@ -422,6 +423,19 @@ void CGui::loadMappingPresetFile(const std::string& path)
         for (int32_t i = 0; i < kMappingPresetEdrums; ++i)
             setMappingParameter(kFirstEdrumParam + i, (*preset.edrums)[static_cast<size_t>(i)]);
     validateMapping();
+}
+
+CMessageResult CGui::notify(CBaseObject* sender, IdStringPtr message)
+{
+    const bool selectorEnd =
+        message == CNewFileSelector::kSelectEndMessage ||
+        (message != nullptr && std::strcmp(message, CNewFileSelector::kSelectEndMessage) == 0);
+    if (!selectorEnd)
+        return COrvEditor::notify(sender, message);
+    if (auto* selector = dynamic_cast<CNewFileSelector*>(sender);
+        selector != nullptr && selector->getNumSelectedFiles() == 1)
+        loadMappingPresetFile(selector->getSelectedFile(0));
+    return kMessageNotified;
 }
 
 void CGui::showWriteAccessNotice()

@@ -456,6 +456,22 @@ TEST_F(MappingPresetTest, APresetFolderThatIsAFileIsNoStartingPoint)
     EXPECT_EQ(host->fileSelectorRequests()[0].initialDirectory, "");
 }
 
+TEST_F(MappingPresetTest, ASelectorEndingLaterLoadsItsFile)
+{
+    openSettings();
+    MappingPreset preset;
+    for (int32_t i = 0; i < 17; ++i)
+        preset.notes[static_cast<size_t>(i)] = note(60 + i);
+    ASSERT_TRUE(WriteMappingPresetFile(documents.path() + "later.BFGmap", preset));
+    answerWith(documents.path() + "later.BFGmap");
+    auto selector = owned(CNewFileSelector::create(gui->getFrame(), CNewFileSelector::kSelectFile));
+    ASSERT_TRUE(selector->run(gui.get()));
+    EXPECT_EQ(param(89), note(36));
+    host->advanceTime(1);
+    EXPECT_EQ(param(89), note(60));
+    EXPECT_EQ(param(89 + 16), note(76));
+}
+
 TEST_F(MappingPresetTest, ALoadedDuplicateIsCaughtByOk)
 {
     openSettings();
