@@ -97,6 +97,8 @@ void CGui::valueChanged(CControl* c)
     if (handleFrameworkTag(tag, value, c))
         return;
     if (c == writeAccessNotice) {
+        // The notice promises help on a click.
+        openUrl(kSupportPage);
         hideWriteAccessNotice();
         return;
     }

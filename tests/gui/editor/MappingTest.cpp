@@ -413,12 +413,21 @@ TEST_F(MappingPresetTest, APresetThatCannotBeWrittenSaysSo)
         ASSERT_NE(notice, nullptr);
         ASSERT_TRUE(notice->isAttached());
         EXPECT_EQ(backgroundName(notice), "warning_no_write_access.png");
-        // A click takes it away; the page stays.
+        // A click opens the help page and takes the notice away; the page stays.
+        const size_t urls = host->openedUrls().size();
         host->click(CPoint(400, 20));
         EXPECT_FALSE(notice->isAttached());
+        ASSERT_EQ(host->openedUrls().size(), urls + 1);
+        EXPECT_NE(host->openedUrls().back().find("help.php"), std::string::npos);
         EXPECT_EQ(gui->modalPage(), CGui::kPageSettings);
     }
     EXPECT_EQ(param(89), note(36));
+    // Closing the page takes a notice still shown with it.
+    answerWith(documents.path() + "plain/kit.BFGmap");
+    host->click(windowPoint(171));
+    host->click(windowPoint(168));
+    ticks(1);
+    EXPECT_FALSE(gui->getWriteAccessNotice()->isAttached());
 }
 
 TEST_F(MappingPresetTest, BadFilesAndCancelledSelectorsChangeNothing)
