@@ -1,8 +1,12 @@
 // The main editor, headless: the first open of a process (pictures decoded), a reopen, one
-// idle tick with every hit light and flash running, and a full repaint at 100 % and 200 %.
+// idle tick with every hit light and flash running, a full repaint at 100 % and 200 %, and a
+// click on the groove with the most fills.
+#include "grooves/GrooveLibrary.h"
 #include "gui/EditorLink.h"
 #include "gui/editor/Gui.h"
 #include "gui/toolkit/HeadlessFrame.h"
+#include "gui/toolkit/View.h"
+#include "gui/widgets/OrvListControl.h"
 #include "pluginterfaces/base/smartpointer.h"
 
 #include <benchmark/benchmark.h>
@@ -134,5 +138,59 @@ void BM_RepaintMixer(benchmark::State& state)
     gui->removed();
 }
 BENCHMARK(BM_RepaintMixer)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The centre of a list row in window pixels.
+bf::CPoint rowCentre(bf::COrvListControl* row)
+{
+    const bf::CRect& r = row->getViewSize();
+    bf::CPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    row->getParentView()->localToFrame(p);
+    return p;
+}
+
+// A click on the groove with the most fills: the record goes out, the fill list is filled
+// again (argument 1: and the lists are painted).
+void BM_SelectLargestGroove(benchmark::State& state)
+{
+    Settings settings;
+    IPtr<bf::CGui> gui = openEditor(settings);
+    gui->showMainPage(bf::CGui::kPageGrooves);
+    bf::HeadlessFrame* host = bf::HeadlessFrame::of(gui->getFrame());
+    bf::COrvListControl* styles = gui->browserList(567);
+    // The style row and groove with the most fills.
+    int32_t bestRow = -1, bestGroove = -1;
+    size_t bestFills = 0;
+    const auto& superStyles = gui->grooveLibrary()->superStyles();
+    for (int32_t i = 0; i < styles->rowCount(); ++i) {
+        const bf::GrooveSlot& s = styles->row(i)->content().slot;
+        if (s.kind != bf::GrooveSlot::kStyle)
+            continue;
+        const auto& grooves = superStyles[s.superStyle].styles[s.style].grooves;
+        for (size_t g = 0; g < grooves.size(); ++g)
+            if (grooves[g].fills.size() > bestFills) {
+                bestFills = grooves[g].fills.size();
+                bestRow = i;
+                bestGroove = static_cast<int32_t>(g);
+            }
+    }
+    if (bestRow < 0) {
+        state.SkipWithError("no groove with fills");
+        return;
+    }
+    styles->scrollIntoView(bestRow);
+    host->click(rowCentre(styles->row(bestRow)));
+    bf::COrvListControl* grooves = gui->browserList(568);
+    grooves->scrollIntoView(bestGroove);
+    const bf::CPoint at = rowCentre(grooves->row(bestGroove));
+    host->renderAll();
+    for (auto _ : state) {
+        host->click(at);
+        if (state.range(0) != 0)
+            host->render();
+    }
+    state.counters["fills"] = static_cast<double>(gui->browserList(569)->rowCount());
+    gui->removed();
+}
+BENCHMARK(BM_SelectLargestGroove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

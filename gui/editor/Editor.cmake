@@ -2,13 +2,18 @@
 target_sources(bf_gui PRIVATE
   editor/ControlTable.cpp
   editor/Gui.cpp
+  editor/GuiExport.cpp
   editor/GuiFactory.cpp
+  editor/GuiGrooves.cpp
   editor/GuiIdle.cpp
   editor/GuiLanguage.cpp
   editor/GuiMapping.cpp
   editor/GuiPages.cpp
+  editor/GuiDialogs.cpp
   editor/GuiValues.cpp
+  editor/HelpLinks.cpp
   editor/ImageTable.cpp
   editor/Language.cpp
   editor/StyleTables.cpp
   editor/Vst3Editor.cpp)
+include(${CMAKE_CURRENT_SOURCE_DIR}/editor/help/Help.cmake)

@@ -1,12 +1,16 @@
 // CGui: construction, the open and close sequences, destruction.
 #include "gui/editor/Gui.h"
 
+#include "grooves/GrooveLibrary.h"
+#include "gui/editor/GuiExport.h"
+#include "gui/editor/HelpLinks.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/BmpFont.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/OrvKnobs.h"
 #include "platform/Clock.h"
+#include "platform/ModulePath.h"
 #include "settings/FileHelpers.h"
 #include "settings/SettingFiles.h"
 
@@ -50,7 +54,7 @@ constexpr int32_t kComposerUndo = 579;
 }  // namespace
 
 CGui::CGui(IEditorController* controller_, const SettingsStore& store)
-    : COrvEditor(controller_, &kEditorRect), store_(store)
+    : COrvEditor(controller_, &kEditorRect), moduleFolder(platform::moduleFolder()), store_(store)
 {
     loadFonts();
     showSavingNotice = store_.ReadSettingFile(kSavingWarningFile).value_or("") != "1";
@@ -72,6 +76,10 @@ CGui::~CGui()
     // A host that releases the view without removing it first.
     if (frame != nullptr)
         close();
+    if (composer_ != nullptr)
+        composer_->forget();
+    if (composerBack_ != nullptr)
+        composerBack_->forget();
 }
 
 void CGui::loadFonts()
@@ -157,6 +165,8 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
         frame = nullptr;
         return false;
     }
+    // Groove rows and the composer strip hand their items to the exporter.
+    midiExporter_ = std::make_unique<CGuiMidiExporter>(frame, store_, nullptr);
     // 3. Background and pages; the grooves page shows first.
     frame->setBackground(image(0));
     createPages();
@@ -177,6 +187,8 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     }
     // 7. The about box.
     buildAboutBox();
+    // 8.-9. The composer, the groove-name display and the browser lists.
+    buildGroovesPage();
     // 10. The main page from parameter 55.
     const float pageValue = getParameter(55);
     if (pageValue < 0.3f)
@@ -220,7 +232,7 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     showControl(244, false);
     hideSlotAdornments();
     repeatControl = -1;
-    showControl(kComposerUndo, false);
+    showControl(kComposerUndo, composerCleared);
     // 17.
     sendMessage(kWindowOpenMessage, 1.f);
     return true;
@@ -231,22 +243,23 @@ void CGui::buildAboutBox()
     const CRect area(0, 0, kEditorWidth, kEditorHeight);
     createAboutView(area, image(3), nullptr, CRect());
     CBmpFont* white = font(kFontWhite);
-    char line[128];
-    std::snprintf(line, sizeof line, "Build: %s %s", __DATE__, __TIME__);
-    addAboutText(line, white, CRect(10, 8, 360, 22));
-    std::snprintf(line, sizeof line, "%d.%d.%d.%d%s", 2, 1, 5, 1, " VST3");
+    const std::string stamp = "Build: " + formatBuildStamp(__DATE__, __TIME__);
+    addAboutText(stamp.c_str(), white, CRect(10, 8, 360, 22));
+    char line[64];
+    std::snprintf(line, sizeof line, "%ld.%ld.%ld.%ld%s", 2L, 1L, 5L, 1L, " VST3");
     addAboutText(line, white, CRect(428, 265, 645, 279));
     addAboutText("Information about concept and design: ", white, CRect(428, 286, 645, 300));
-    addAboutText("boomforge.example.org", white, CRect(428, 300, 645, 314));
-    addAboutLink(CRect(428, 300, 645, 314), "https://boomforge.example.org/");
+    const std::string help = helpPageUri(moduleFolder, kHelpPage);
+    addAboutText("Boomforge help pages", white, CRect(428, 300, 645, 314));
+    addAboutLink(CRect(428, 300, 645, 314), help.c_str());
     addAboutText("programming: ", white, CRect(428, 321, 645, 335));
-    addAboutText("the Boomforge developers", white, CRect(428, 335, 645, 349));
-    addAboutLink(CRect(428, 335, 645, 349), "https://boomforge.example.org/team");
+    addAboutText("the Boomforge project", white, CRect(428, 335, 645, 349));
+    addAboutLink(CRect(428, 335, 645, 349),
+                 helpPageUri(moduleFolder, kHelpPage, "credits").c_str());
     if (aboutView != nullptr)
         aboutView->addPicture(
             image(kVersionCheckImage + groupMember(GroupOrder::Standard, languageIndex)), 592, 492);
-    addAboutLink(CRect(608, 530, 917, 553),
-                 "https://boomforge.example.org/check-version.php?ver=2.1.5.1&langselect=1&don=1");
+    addAboutLink(CRect(608, 530, 917, 553), helpPageUri(moduleFolder, kVersionPage).c_str());
 }
 
 void CGui::showReportedNotices()
@@ -327,9 +340,12 @@ void CGui::close()
         valueTip->forget();
         valueTip = nullptr;
     }
+    closeGroovesPage();
+    composerCleared = false;
     releaseWriteAccessNotice();
     destroyControls();
     destroyPages();
+    midiExporter_.reset();
     pendingModalPages.clear();
     pendingPage = -1;
     repeatControl = -1;

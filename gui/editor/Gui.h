@@ -16,21 +16,28 @@
 #include "gui/OrvEditor.h"
 #include "gui/editor/EditorTables.h"
 #include "gui/editor/Language.h"
+#include "gui/widgets/DropContainer.h"
 #include "settings/SettingsStore.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace bf {
 
 class COrvLabel;
 class CBmpFont;
+class CGuiMidiExporter;
 class CLed;
+class COrvListControl;
+class CParamViewer;
+class GrooveLibrary;
+class IMidiExporter;
 
-class CGui : public COrvEditor
+class CGui : public COrvEditor, public IDDContainerMessageReceiver
 {
 public:
     // Fonts of the standard set, by their index in `fonts`.
@@ -146,6 +153,21 @@ public:
     int32_t getValueTipControl() const { return valueTipControl; }
     int32_t pendingModalCount() const { return static_cast<int32_t>(pendingModalPages.size()); }
     int32_t modalPage() const;
+    // While the window is open: writes the MIDI files dragged or saved out of the editor.
+    CGuiMidiExporter* getMidiExporter() const { return midiExporter_.get(); }
+
+    // --- the grooves page (GuiGrooves.cpp)
+    // The composer's reports: composition changed, jump, content again after a clear.
+    void containerMessage(int32_t type, int32_t a, float x) override;
+    // The lists and the composer hand items leaving the window to `exporter` (null: none).
+    void setMidiExporter(IMidiExporter* exporter);
+    // The editor's own groove library (null until the page is first built).
+    GrooveLibrary* grooveLibrary() const { return grooves_.get(); }
+    CDropContainer* composerStrip() const { return composer_; }
+    // The browser list of control 567, 568 or 569, else null.
+    COrvListControl* browserList(int32_t index) const;
+    CParamViewer* grooveNameDisplay() const { return grooveName_; }
+    const GrooveSlot& currentGrooveRecord() const { return grooveRecord; }
 
 protected:
     ~CGui() override;
@@ -198,6 +220,19 @@ protected:
     GrooveSlot grooveRecord;
     // The velocity offset of the groove velocity selector (−20 soft, 0 normal, +27 heavy).
     int32_t velocityOffset = 0;
+    // The grooves page: what the processor reported last, what was chosen last and what plays.
+    GrooveSlot restoreRecord;
+    bool restorePending = false;
+    int32_t lastStyleRow = -1;
+    int32_t lastGroove = -1;
+    int32_t lastFill = -1;
+    int32_t auditionedList = -1;  // 568 or 569
+    int32_t auditionedRow = -1;
+    bool groovePlaying = false;
+    bool composerPlaying = false;
+    int32_t composerSlot = 0;
+    bool composerCleared = false;
+    IMidiExporter* midiExporter = nullptr;
     // Processor status flags.
     bool contentMissing = false;
     bool contentWrong = false;
@@ -216,12 +251,19 @@ protected:
     bool duplicates = false;
     std::string mappingPresetFolder;
     CView* writeAccessNotice = nullptr;
+    // The folder of the module binary; the help pages lie in the bundle beside it.
+    std::string moduleFolder;
 
 private:
     SettingsStore store_;
+    std::unique_ptr<CGuiMidiExporter> midiExporter_;
     std::array<CViewContainer*, editor::kPageCount> pages_{};
     std::array<uint8_t, editor::kPageCount> pageVisible_{};
     std::array<CView*, editor::kControlCount> views_{};
+    std::unique_ptr<GrooveLibrary> grooves_;
+    CDropContainer* composer_ = nullptr;
+    CCompBackView* composerBack_ = nullptr;
+    CParamViewer* grooveName_ = nullptr;
 
     void loadFonts();
     // Open steps.
@@ -278,10 +320,41 @@ private:
     void confirmFirstRunLanguage();
     // Shows a notice as the modal view, or queues it behind the one shown (once).
     void queueNotice(int32_t page);
+    // The clear and defaults buttons of the settings page and the buttons of its dialogs;
+    // false for other controls.
+    bool handleSettingsDialog(int32_t index, bool press);
+    // Opens a page of the bundle's help folder, at `mark` when given.
+    void openHelpPage(const char* page, const char* mark = "");
     void dragInstruments();
     void chooseVelocity(float value);
     void chooseBars(float value);
     void sendGrooveRecord();
+    // A groove-player flag (data 1, 2, 6) as the player reads it: int32 0 or 1.
+    void sendFlag(int32_t index, bool flag);
+    // The grooves page (GuiGrooves.cpp).
+    void prepareGrooves();
+    void buildGroovesPage();
+    void closeGroovesPage();
+    CView* createBrowserList(int32_t index, const editor::ControlRow& row);
+    bool handleGrooveCommand(int32_t index, CControl* control, float value);
+    // The bars drop-down's open list lies over the groove list: the rows take no mouse then.
+    void popupOverGrooves(CControl* control, float value);
+    bool grooveValue(int32_t id, float value);
+    bool grooveData(int32_t id, const uint8_t* bytes, int32_t size);
+    void fillStyleList();
+    void fillGrooveList(int32_t superStyle, int32_t style);
+    void fillFillList(int32_t superStyle, int32_t style, int32_t groove);
+    void chooseStyleRow(int32_t row);
+    void chooseGroove(int32_t groove);
+    void chooseFill(int32_t fill);
+    void stepItem(bool forward);
+    void setAuditioned(int32_t list, int32_t row);
+    void playGroove(float value);
+    void playComposer(float value);
+    void setComposerCleared(bool cleared);
+    void restoreBrowser();
+    int32_t styleRowOf(int32_t superStyle, int32_t style) const;
+    void showGrooveName(const char* name);
 
     // The mapping editor (GuiMapping.cpp).
     static constexpr std::array<int32_t, 51> filledSlots()

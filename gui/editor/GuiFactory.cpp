@@ -250,8 +250,10 @@ CView* CGui::createControl(int32_t index, const ControlRow& row)
             return createDropdown(index, row);
         case kKindLabel:
             return createLabel(index, row, picture);
+        case kKindList:
+            return createBrowserList(index, row);
         default:
-            // Kinds without a widget in this editor (the browser lists come with their page).
+            // Kinds without a widget in this editor.
             return nullptr;
     }
 }

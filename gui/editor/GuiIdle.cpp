@@ -26,6 +26,9 @@ void CGui::onIdle()
     COrvEditor::onIdle();
     if (!uiOpen)
         return;
+    // A block marked by its delete image leaves the composer.
+    if (CDropContainer* strip = composerStrip(); strip != nullptr && strip->hasMarked())
+        strip->removeMarked();
     runPendingPage();
     runSettingsRequests();
     runReleases();
@@ -64,7 +67,7 @@ void CGui::runSettingsRequests()
     pendingPanel = -1.f;
     frame->setFocusView(nullptr);
     if (modalPage() == kPageSettings)
-        closeModal();
+        closeNotice();  // notices that arrived meanwhile come up now
     frame->invalid();
     editing = false;
     // The processor keeps what was learned while the page was open.

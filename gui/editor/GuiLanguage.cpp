@@ -7,6 +7,7 @@
 #include "gui/widgets/Led.h"
 #include "settings/SettingFiles.h"
 
+#include <algorithm>
 #include <string>
 
 namespace bf {
@@ -157,10 +158,22 @@ void CGui::confirmFirstRunLanguage()
     store_.WriteSettingFile(kLanguageFile, languageCode(*language));
     setLanguage(*language);
     closeModal();
-    if (contentWrong)
-        queueNotice(kPageContentWrong);
-    else if (contentMissing)
-        queueNotice(kPageContentMissing);
+    // The first-run screen took the place of the notices shown at opening: the content
+    // notice comes first, the sample-rate notice waits behind it.
+    if (sampleRateLow && std::find(pendingModalPages.begin(), pendingModalPages.end(),
+                                   kPageSampleRateLow) == pendingModalPages.end())
+        pendingModalPages.push_back(kPageSampleRateLow);
+    const int32_t modal = modalPage();
+    if (modal == kPageLanguageFirstRun || modal == kPageSettings)
+        return;
+    const int32_t notice =
+        contentWrong ? kPageContentWrong : (contentMissing ? kPageContentMissing : -1);
+    if (notice < 0) {
+        closeNotice();
+        return;
+    }
+    std::erase(pendingModalPages, notice);
+    showModal(notice);
 }
 
 }  // namespace bf

@@ -137,9 +137,8 @@ void CGui::hideInSettings(int32_t p)
 void CGui::openSettings()
 {
     savedLanguage = languageIndex;
-    const uint8_t stop = 0;
-    sendData(2, &stop, 1);
-    sendData(1, &stop, 1);
+    sendFlag(2, false);
+    sendFlag(1, false);
     for (int32_t play : {563, 564, 565, 566})
         setControlValue(play, 0.f);
     // The processor backs up the mapping and starts learning.
@@ -205,6 +204,12 @@ void CGui::switchSettingsPanel(float value)
         }
         for (int32_t b = kPanelButtonsFirst; b <= kPanelButtonsLast; ++b)
             showControl(b, k < 2);
+        // The page's own buttons that show with a panel lie over its picture.
+        for (int32_t b : {kPanelButtonsFirst, kPanelButtonsFirst + 1, kPanelButtonsFirst + 2,
+                          kPanelButtonsLast, kPresetsButton})
+            if (CView* button = control(b);
+                button != nullptr && button->isVisible() && button->getParentView() == settings)
+                settings->changeViewZOrder(button, settings->getNbViews() - 1);
     }
     // The saving notice stays on top while it is up.
     if (CViewContainer* notice = page(kPageSavingNotice);

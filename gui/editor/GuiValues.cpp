@@ -1,10 +1,12 @@
 // CGui: control events (commands and the generic parameter path), parameter values into the
 // controls, and the processor's notifications.
 #include "gui/editor/Gui.h"
+#include "gui/editor/HelpLinks.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Led.h"
 #include "gui/widgets/OrvKnobs.h"
+#include "gui/widgets/OrvListControl.h"
 #include "gui/widgets/OrvSliders.h"
 #include "settings/SettingFiles.h"
 
@@ -37,11 +39,6 @@ constexpr int32_t kComposerClear = 578;
 constexpr int32_t kVelocitySelector = 561;
 constexpr int32_t kBarsChoice = 562;
 constexpr int32_t kVelocityParam = 141;
-// Web pages of the notices and the e-drums panel.
-constexpr const char* kSupportPage = "https://boomforge.example.org/help.php?langselect=1";
-constexpr const char* kContentHelpPage =
-    "https://boomforge.example.org/help.php?mark=content_file&ver=2.1.5&langselect=1";
-constexpr const char* kPresetsPage = "https://boomforge.example.org/presets_edrums";
 constexpr int32_t kComposerUndo = 579;
 
 bool inRange(int32_t i, int32_t first, int32_t last)
@@ -94,6 +91,7 @@ void CGui::valueChanged(CControl* c)
     SharedPointer<CControl> keep(c);
     const int32_t tag = c->getTag();
     float value = c->getValue();
+    popupOverGrooves(c, value);
     if (handleFrameworkTag(tag, value, c))
         return;
     if (c == writeAccessNotice) {
@@ -125,6 +123,8 @@ void CGui::genericChange(int32_t index, CControl* c)
 
 bool CGui::handleCommand(int32_t index, CControl* c, float value)
 {
+    if (handleGrooveCommand(index, c, value))
+        return true;
     const bool press = value > 0.f;
     if (handleMappingCommand(index, value))
         return true;
@@ -181,15 +181,15 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
             return true;
         case 4:
             if (press)
-                openUrl(kSupportPage);
+                openHelpPage(kHelpPage, "write_access");
             return true;
         case 159:
             if (press)
-                openUrl(kContentHelpPage);
+                openHelpPage(kHelpPage, "content_file");
             return true;
         case 245:
             if (press)
-                openUrl(kPresetsPage);
+                openHelpPage(kPresetsPage);
             return true;
         case 179:
             chooseScale(index128(c->getValue()));
@@ -235,13 +235,6 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
             genericChange(index, c);
             invertPans();
             return true;
-        case kComposerPlay: {
-            const uint8_t flag = c->getValue() > 0.5f ? 1 : 0;
-            for (int32_t play : kGroovePlay)
-                setControlValue(play, 0.f);
-            sendData(2, &flag, 1);
-            return true;
-        }
         case kVelocitySelector:
             chooseVelocity(c->getValue());
             genericChange(index, c);
@@ -250,31 +243,11 @@ bool CGui::handleCommand(int32_t index, CControl* c, float value)
             chooseBars(c->getValue());
             genericChange(index, c);
             return true;
-        case kComposerClear:
-        case kComposerUndo: {
-            // The composer's one-step clear and its undo.
-            if (!press)
-                return true;
-            const uint8_t cleared = index == kComposerClear ? 1 : 0;
-            sendData(6, &cleared, 1);
-            showControl(kComposerUndo, cleared != 0);
-            showControl(kComposerClear, cleared == 0);
-            return true;
-        }
-        case 563:
-        case 564:
-        case 565: {
-            const float v = c->getValue();
-            const uint8_t flag = v > 0.5f ? 1 : 0;
-            for (int32_t play : kGroovePlay)
-                setControlValue(play, v);
-            setControlValue(kComposerPlay, 0.f);
-            sendData(1, &flag, 1);
-            return true;
-        }
         default:
             break;
     }
+    if (handleSettingsDialog(index, press))
+        return true;
     if (inRange(index, kFirstAudition, kLastAudition)) {
         sendMessage(169, static_cast<float>(index - kFirstAudition) / 128.f);
         return true;
@@ -322,6 +295,12 @@ void CGui::chooseVelocity(float value)
     grooveRecord.velocityOffset = offset;
     grooveRecord.kind = GrooveSlot::kVelocityChange;
     sendGrooveRecord();
+    // The rows and the blocks play and export with the new offset.
+    for (int32_t list : {568, 569})
+        if (COrvListControl* rows = browserList(list))
+            rows->setVelocityOffset(offset);
+    if (composerStrip() != nullptr && composerStrip()->velocityOffset() != offset)
+        composerStrip()->setVelocityOffset(offset);
     if (frame != nullptr)
         frame->invalid();
 }
@@ -333,6 +312,8 @@ void CGui::chooseBars(float value)
     if (bars == grooveRecord.bars)
         return;
     grooveRecord.bars = bars;
+    if (COrvListControl* rows = browserList(568))
+        rows->setBars(bars);
     if (!updatingFromHost)
         sendGrooveRecord();
 }
@@ -461,6 +442,8 @@ void CGui::queueNotice(int32_t p)
 
 void CGui::onProcessorValue(int32_t id, float v)
 {
+    if (grooveValue(id, v))
+        return;
     switch (id) {
         case 174:
             contentMissing = true;
@@ -472,19 +455,13 @@ void CGui::onProcessorValue(int32_t id, float v)
             if (uiOpen)
                 queueNotice(kPageContentWrong);
             return;
-        case 176:
-            if (uiOpen) {
-                showControl(kComposerUndo, true);
-                showControl(kComposerClear, false);
-            }
-            return;
         case 177:
             sampleRateLow = v > 0.5f;
             if (!uiOpen)
                 return;
             if (sampleRateLow) {
-                if (modalPage() < 0)
-                    showModal(kPageSampleRateLow);
+                // Behind a notice or the settings page it waits its turn.
+                queueNotice(kPageSampleRateLow);
             } else {
                 if (modalPage() == kPageSampleRateLow)
                     closeNotice();
@@ -565,16 +542,9 @@ void CGui::onProcessorValue(int32_t id, float v)
 
 void CGui::onProcessorData(int32_t id, const uint8_t* bytes, int32_t size)
 {
-    if (!uiOpen || bytes == nullptr || size < 1)
+    if (bytes == nullptr || size < 1)
         return;
-    if (id == 212) {
-        const uint8_t bits = bytes[0];
-        const bool playing = (bits & 1) != 0;
-        const bool composer = (bits & 2) != 0;
-        setControlValue(kComposerPlay, playing && composer ? 1.f : 0.f);
-        for (int32_t play : kGroovePlay)
-            setControlValue(play, playing && !composer ? 1.f : 0.f);
-    }
+    grooveData(id, bytes, size);
 }
 
 }  // namespace bf

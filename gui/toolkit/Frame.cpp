@@ -1,5 +1,6 @@
 #include "gui/toolkit/Frame.h"
 
+#include "gui/toolkit/Desktop.h"
 #include "gui/toolkit/DrawContext.h"
 #include "gui/toolkit/FramePrivate.h"
 #include "gui/toolkit/platform/PlatformFrame.h"
@@ -295,7 +296,12 @@ DragResult CFrame::doDrag(IDataPackage* source, const CPoint& offset, CBitmap* d
 
 bool CFrame::openUrl(const std::string& target)
 {
-    return platform_ && !target.empty() && platform_->openUrl(target);
+    return platform_ && isOpenableTarget(target) && platform_->openUrl(target);
+}
+
+bool CFrame::setClipboardText(const std::string& text)
+{
+    return platform_ && platform_->setClipboardText(text);
 }
 
 bool CFrame::removeView(CView* view, bool withForget)

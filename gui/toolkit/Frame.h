@@ -141,8 +141,12 @@ public:
 
     // --- services of the platform
     DragResult doDrag(IDataPackage* source, const CPoint& offset, CBitmap* dragBitmap);
-    // Opens a web address or a file with the desktop's handler; false when it cannot start.
+    // Opens a web address or a file with the desktop's handler; false when the target is
+    // refused (isOpenableTarget) or the opener cannot start.
     bool openUrl(const std::string& target);
+    // Puts `text` (UTF-8) on the system clipboard; false when the frame is not open or the
+    // system refused.
+    bool setClipboardText(const std::string& text);
 
     // --- input forwarded by a host (keys and wheel of the plug-in view interface)
     bool dispatchKeyDown(VstKeyCode& key);

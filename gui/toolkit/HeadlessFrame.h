@@ -78,6 +78,8 @@ public:
     // Asynchronous selectors end at the next advanceTime().
     virtual const std::vector<std::string>& openedUrls() const = 0;
     virtual CCursorType cursor() const = 0;
+    // The text last put on the clipboard (kept in memory; empty when none).
+    virtual const std::string& clipboardText() const = 0;
 
     // --- time
     // Moves the clock forward, firing every timer that falls due, in time order.

@@ -5,4 +5,5 @@ target_sources(bf_gui PRIVATE
   widgets/Label.cpp
   widgets/Lst.cpp
   widgets/ParamViewer.cpp
+  widgets/PopupMenu.cpp
   widgets/TextResource.cpp)

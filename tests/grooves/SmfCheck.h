@@ -39,6 +39,7 @@ struct SmfCheck
     std::array<int, 4> signature{};
     int tempoEvents = 0;
     std::vector<SmfNote> notes;
+    uint32_t endTick = 0;  // the tick of the end of track
 
     bool ok() const { return error.empty(); }
 };
@@ -113,6 +114,7 @@ inline SmfCheck checkSmf(const std::vector<uint8_t>& b)
             if (type == 0x2F) {
                 if (len != 0 || p != b.size())
                     return fail("end of track is not last");
+                r.endTick = tick;
                 return r;
             }
             if (type == 0x03)

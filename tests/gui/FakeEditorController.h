@@ -27,6 +27,7 @@ public:
     {
         calls.push_back({"sendData", index, static_cast<float>(size)});
         lastData.assign(bytes, bytes + (size > 0 ? size : 0));
+        dataLog.push_back({index, lastData});
     }
     void sendCommand(int32_t index, float value) override
     {
@@ -86,6 +87,13 @@ public:
 
     std::vector<Call> calls;
     std::vector<uint8_t> lastData;
+    // Every sendData in order: index and bytes.
+    struct Data
+    {
+        int32_t index;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Data> dataLog;
     std::map<int32_t, float> values;
     std::vector<IEditorListener*> editors;
     int32_t mode = 2;

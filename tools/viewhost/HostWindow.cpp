@@ -134,6 +134,50 @@ bool HostWindow::click(int x, int y) const
     return true;
 }
 
+bool HostWindow::drag(int x, int y, int toX, int toY) const
+{
+    const Child target = child();
+    if (target.window == 0)
+        return false;
+    const auto button = [&](uint8_t type, int px, int py) {
+        xcb_button_press_event_t event{};
+        event.response_type = type;
+        event.detail = 1;
+        event.time = XCB_CURRENT_TIME;
+        event.root = window_;
+        event.event = target.window;
+        event.child = XCB_NONE;
+        event.event_x = static_cast<int16_t>(px);
+        event.event_y = static_cast<int16_t>(py);
+        event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
+        event.same_screen = 1;
+        const uint32_t mask =
+            type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE;
+        xcb_send_event(connection_, 0, target.window, mask, reinterpret_cast<const char*>(&event));
+    };
+    const auto motion = [&](int px, int py) {
+        xcb_motion_notify_event_t event{};
+        event.response_type = XCB_MOTION_NOTIFY;
+        event.time = XCB_CURRENT_TIME;
+        event.root = window_;
+        event.event = target.window;
+        event.child = XCB_NONE;
+        event.event_x = static_cast<int16_t>(px);
+        event.event_y = static_cast<int16_t>(py);
+        event.state = XCB_BUTTON_MASK_1;
+        event.same_screen = 1;
+        xcb_send_event(connection_, 0, target.window, XCB_EVENT_MASK_POINTER_MOTION,
+                       reinterpret_cast<const char*>(&event));
+    };
+    button(XCB_BUTTON_PRESS, x, y);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+        motion(x + (toX - x) * i / kSteps, y + (toY - y) * i / kSteps);
+    button(XCB_BUTTON_RELEASE, toX, toY);
+    xcb_flush(connection_);
+    return true;
+}
+
 bool HostWindow::screenshot(const std::string& path) const
 {
     xcb_get_image_reply_t* image = xcb_get_image_reply(

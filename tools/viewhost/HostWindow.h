@@ -41,6 +41,8 @@ public:
     Child child() const;
     // A left click (press and release) sent to the plug-in's window at window pixel x, y.
     bool click(int x, int y) const;
+    // A left-button drag: press at x, y, moves with the button held, release at toX, toY.
+    bool drag(int x, int y, int toX, int toY) const;
     // Writes what the window shows as a PNG file.
     bool screenshot(const std::string& path) const;
     int resizeRequests() const { return resizeRequests_; }

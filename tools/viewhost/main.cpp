@@ -56,8 +56,15 @@ struct Options
     std::string language = "en";
     int scalePercent = 100;
     std::string page = "kit";
-    // Left clicks at unscaled editor positions, made one by one after the window maps.
-    std::vector<std::pair<int, int>> clicks;
+    // Left clicks and drags at unscaled editor positions, made one by one after the window
+    // maps.
+    struct Action
+    {
+        int x = 0, y = 0;
+        int toX = 0, toY = 0;
+        bool drag = false;
+    };
+    std::vector<Action> clicks;
 };
 
 // Value of the page parameter (55) for a main page; the settings page opens over the mixer.
@@ -124,7 +131,9 @@ void usage()
                  "  --scale PERCENT   the editor's scale: 80 100 125 150 175 200 (default 100)\n"
                  "  --page PAGE       the page shown (default kit)\n"
                  "  --click X,Y       a left click at an unscaled editor position after the\n"
-                 "                    window maps (repeatable; before --page settings's own)\n");
+                 "                    window maps (repeatable; before --page settings's own)\n"
+                 "  --drag X,Y,X2,Y2  a left-button drag from X,Y to X2,Y2 (unscaled; repeatable,\n"
+                 "                    in turn with the clicks)\n");
 }
 
 bool parse(int argc, char** argv, Options& options)
@@ -158,13 +167,20 @@ bool parse(int argc, char** argv, Options& options)
             int y = 0;
             if (std::sscanf(argv[++i], "%d,%d", &x, &y) != 2)
                 return false;
-            options.clicks.emplace_back(x, y);
+            options.clicks.push_back({x, y, x, y, false});
+        } else if (arg == "--drag" && hasValue) {
+            Options::Action drag;
+            drag.drag = true;
+            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &drag.x, &drag.y, &drag.toX, &drag.toY) != 4)
+                return false;
+            options.clicks.push_back(drag);
         } else {
             return false;
         }
     }
     if (options.page == "settings")
-        options.clicks.emplace_back(kSettingsButtonX, kSettingsButtonY);
+        options.clicks.push_back(
+            {kSettingsButtonX, kSettingsButtonY, kSettingsButtonX, kSettingsButtonY, false});
     if (options.quitAfterMs < 0) {
         int last = 700;
         for (const Shot& shot : options.shots)
@@ -306,8 +322,12 @@ int main(int argc, char** argv)
             if (mapped && nextClick < options.clicks.size() &&
                 elapsed >= mappedAt + kFirstClickMs + static_cast<int>(nextClick) * kClickStepMs) {
                 const double scale = options.scalePercent / 100.0;
-                const auto [x, y] = options.clicks[nextClick++];
-                window.click(static_cast<int>(x * scale), static_cast<int>(y * scale));
+                const Options::Action& a = options.clicks[nextClick++];
+                const auto px = [&](int v) { return static_cast<int>(v * scale); };
+                if (a.drag)
+                    window.drag(px(a.x), px(a.y), px(a.toX), px(a.toY));
+                else
+                    window.click(px(a.x), px(a.y));
             }
             while (nextShot < shots.size() && shots[nextShot].atMs <= elapsed) {
                 const bool ok = window.screenshot(shots[nextShot].path);

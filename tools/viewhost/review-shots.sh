@@ -1,7 +1,8 @@
 #!/bin/sh
 # Review screenshots of the editor: every main page and the settings page in each language at
-# 100 %, the content notice in each language, and the mixer at every scale. Starts an Xvfb
-# server of its own.
+# 100 %, the content notice in each language, the mixer at every scale, and the grooves page
+# with a chosen groove and a filled composer in English and German at 100 % and 200 %. Starts
+# an Xvfb server of its own.
 # usage: review-shots.sh VIEWHOST BUNDLE OUTDIR
 set -eu
 viewhost=$1
@@ -48,4 +49,14 @@ for language in en de; do
 done
 for scale in 80 100 125 150 175 200; do
     shot "mixer-en-$scale" --page mixer --scale "$scale" $close_notice
+done
+# The grooves page: a style, a groove and its fills chosen, two grooves and a fill dragged
+# onto the composer strip.
+composer="--click 101,154 --click 394,135 --drag 394,116,600,480 --drag 394,135,800,480"
+composer="$composer --drag 717,154,880,480 --click 394,135"
+for language in en de; do
+    for scale in 100 200; do
+        shot "composer-$language-$scale" --page grooves --language "$language" --scale "$scale" \
+            $close_notice $composer
+    done
 done

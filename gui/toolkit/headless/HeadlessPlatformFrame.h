@@ -29,6 +29,11 @@ public:
     bool runFileSelector(const FileSelectorRequest& request, bool modal,
                          std::function<void(std::vector<std::string>)> done) override;
     bool openUrl(const std::string& target) override;
+    bool setClipboardText(const std::string& text) override
+    {
+        clipboard_ = text;
+        return true;
+    }
 
     // HeadlessFrame
     std::vector<CRect> render() override;
@@ -69,6 +74,7 @@ public:
     }
     const std::vector<std::string>& openedUrls() const override { return urls_; }
     CCursorType cursor() const override { return cursor_; }
+    const std::string& clipboardText() const override { return clipboard_; }
     void advanceTime(uint32_t ms) override;
     uint64_t now() const override { return now_; }
     int32_t timerCount() const override;
@@ -96,6 +102,7 @@ private:
     std::vector<FileSelectorRequest> fileRequests_;
     std::vector<PendingSelector> pendingSelectors_;
     std::vector<std::string> urls_;
+    std::string clipboard_;
     std::vector<std::shared_ptr<Timer>> timers_;
     uint64_t now_ = 0;
 };

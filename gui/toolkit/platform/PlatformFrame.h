@@ -77,6 +77,9 @@ public:
     virtual bool runFileSelector(const FileSelectorRequest& request, bool modal,
                                  std::function<void(std::vector<std::string>)> done) = 0;
     virtual bool openUrl(const std::string& target) = 0;
+    // Offers `text` (UTF-8) on the system clipboard until another program takes it; false when
+    // the backend has no clipboard or the system refused.
+    virtual bool setClipboardText(const std::string& text) { return false; }
 };
 
 // Makes the backend for `type`; null when it cannot be created (no display, no run loop).

@@ -28,6 +28,8 @@ bool X11Atoms::intern(xcb_connection_t* connection)
         {"text/plain", &textPlain},
         {"UTF8_STRING", &utf8String},
         {"TARGETS", &targets},
+        {"CLIPBOARD", &clipboard},
+        {"text/plain;charset=utf-8", &textPlainUtf8},
     };
     constexpr size_t count = sizeof entries / sizeof entries[0];
     xcb_intern_atom_cookie_t cookies[count];

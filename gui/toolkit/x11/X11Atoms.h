@@ -21,6 +21,8 @@ struct X11Atoms
     xcb_atom_t textPlain = XCB_ATOM_NONE;
     xcb_atom_t utf8String = XCB_ATOM_NONE;
     xcb_atom_t targets = XCB_ATOM_NONE;
+    xcb_atom_t clipboard = XCB_ATOM_NONE;
+    xcb_atom_t textPlainUtf8 = XCB_ATOM_NONE;
 
     // Interns every atom (one round trip); false on connection errors.
     bool intern(xcb_connection_t* connection);

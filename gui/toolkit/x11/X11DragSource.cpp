@@ -244,10 +244,13 @@ void XdndSession::motion(int16_t rootX, int16_t rootY, uint32_t time, uint16_t s
 
 void XdndSession::answerSelection(const xcb_selection_request_event_t* request)
 {
-    xcb_atom_t property = request->property != XCB_NONE ? request->property : request->target;
     if (request->selection != atoms_.xdndSelection) {
-        property = XCB_NONE;
-    } else if (request->target == atoms_.targets) {
+        // The clipboard (and any other selection) keeps being served during the drag.
+        frame_.handleEvent(reinterpret_cast<const xcb_generic_event_t*>(request));
+        return;
+    }
+    xcb_atom_t property = request->property != XCB_NONE ? request->property : request->target;
+    if (request->target == atoms_.targets) {
         std::vector<xcb_atom_t> targets = types_;
         targets.push_back(atoms_.targets);
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM,

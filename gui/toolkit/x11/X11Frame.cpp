@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace bf {
 
@@ -474,7 +475,8 @@ bool X11Frame::runFileSelector(const FileSelectorRequest& request, bool modal,
             while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
                 const uint8_t type = event->response_type & 0x7f;
                 if (type == XCB_EXPOSE || type == XCB_CONFIGURE_NOTIFY ||
-                    type == XCB_DESTROY_NOTIFY)
+                    type == XCB_DESTROY_NOTIFY || type == XCB_SELECTION_REQUEST ||
+                    type == XCB_SELECTION_CLEAR)
                     handleEvent(event);
                 std::free(event);
             }
@@ -491,6 +493,57 @@ bool X11Frame::runFileSelector(const FileSelectorRequest& request, bool modal,
         return false;
     dialogs_.push_back(std::move(runner));
     return true;
+}
+
+bool X11Frame::setClipboardText(const std::string& text)
+{
+    if (broken_)
+        return false;
+    clipboard_ = text;
+    xcb_set_selection_owner(connection_, window_, atoms_.clipboard, lastEventTime_);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, atoms_.clipboard), nullptr);
+    ownsClipboard_ = owner != nullptr && owner->owner == window_;
+    std::free(owner);
+    if (!ownsClipboard_)
+        clipboard_.clear();
+    return ownsClipboard_;
+}
+
+void X11Frame::answerClipboard(const xcb_selection_request_event_t* request)
+{
+    // Old clients name no property: the target is used as the property then.
+    xcb_atom_t property = request->property != XCB_NONE ? request->property : request->target;
+    const xcb_atom_t textTargets[] = {atoms_.utf8String, atoms_.textPlainUtf8, atoms_.textPlain,
+                                      XCB_ATOM_STRING};
+    const bool text = std::find(std::begin(textTargets), std::end(textTargets), request->target) !=
+                      std::end(textTargets);
+    if (request->selection != atoms_.clipboard || !ownsClipboard_) {
+        property = XCB_NONE;
+    } else if (request->target == atoms_.targets) {
+        std::vector<xcb_atom_t> targets(std::begin(textTargets), std::end(textTargets));
+        targets.push_back(atoms_.targets);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                            XCB_ATOM_ATOM, 32, static_cast<uint32_t>(targets.size()),
+                            targets.data());
+    } else if (text && clipboard_.size() + 64 < maxRequestBytes_) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                            request->target, 8, static_cast<uint32_t>(clipboard_.size()),
+                            clipboard_.data());
+    } else {
+        property = XCB_NONE;
+    }
+    xcb_selection_notify_event_t notify;
+    std::memset(&notify, 0, sizeof notify);
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request->time;
+    notify.requestor = request->requestor;
+    notify.selection = request->selection;
+    notify.target = request->target;
+    notify.property = property;
+    xcb_send_event(connection_, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notify));
+    xcb_flush(connection_);
 }
 
 bool X11Frame::openUrl(const std::string& target)

@@ -18,6 +18,7 @@
 #include <cairo.h>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -49,6 +50,9 @@ public:
     bool runFileSelector(const FileSelectorRequest& request, bool modal,
                          std::function<void(std::vector<std::string>)> done) override;
     bool openUrl(const std::string& target) override;
+    // Owns the CLIPBOARD selection and serves `text` as UTF8_STRING, text/plain;charset=utf-8,
+    // text/plain and STRING until another client takes the selection (SelectionClear).
+    bool setClipboardText(const std::string& text) override;
 
     // For the drag source.
     xcb_connection_t* connection() const { return connection_; }
@@ -79,6 +83,7 @@ private:
     void copyToWindow(cairo_region_t* region);
     void mapWhenReady();
     CButtonState buttonsOf(uint16_t state) const;
+    void answerClipboard(const xcb_selection_request_event_t* request);
 
     IPlatformFrameCallback* callback_;
     std::shared_ptr<LoopState> loop_;
@@ -113,6 +118,9 @@ private:
     uint32_t cursorFont_ = 0;
     std::map<int, xcb_cursor_t> cursors_;
     std::vector<std::unique_ptr<FileDialogRunner>> dialogs_;
+    std::string clipboard_;
+    bool ownsClipboard_ = false;
+    uint32_t lastEventTime_ = XCB_CURRENT_TIME;
 };
 
 }  // namespace bf

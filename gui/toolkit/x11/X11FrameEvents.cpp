@@ -67,6 +67,7 @@ void X11Frame::handleEvent(const xcb_generic_event_t* event)
         }
         case XCB_BUTTON_PRESS: {
             const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event);
+            lastEventTime_ = e->time;
             const CPoint where(e->event_x, e->event_y);
             lastPosition_ = where;
             const CButtonState modifiers = modifiersOf(e->state);
@@ -95,6 +96,7 @@ void X11Frame::handleEvent(const xcb_generic_event_t* event)
         }
         case XCB_BUTTON_RELEASE: {
             const auto* e = reinterpret_cast<const xcb_button_release_event_t*>(event);
+            lastEventTime_ = e->time;
             if (e->detail >= 4 && e->detail <= 7)
                 break;
             lastPosition_ = CPoint(e->event_x, e->event_y);
@@ -130,6 +132,7 @@ void X11Frame::handleEvent(const xcb_generic_event_t* event)
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE: {
             const auto* e = reinterpret_cast<const xcb_key_press_event_t*>(event);
+            lastEventTime_ = e->time;
             VstKeyCode key;
             if (!keyboard_.translate(e->detail, e->state, key))
                 break;
@@ -147,6 +150,17 @@ void X11Frame::handleEvent(const xcb_generic_event_t* event)
                 width_ = e->width;
                 height_ = e->height;
                 resizeBacking(width_, height_);
+            }
+            break;
+        }
+        case XCB_SELECTION_REQUEST:
+            answerClipboard(reinterpret_cast<const xcb_selection_request_event_t*>(event));
+            break;
+        case XCB_SELECTION_CLEAR: {
+            const auto* e = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+            if (e->selection == atoms_.clipboard) {
+                ownsClipboard_ = false;
+                clipboard_.clear();
             }
             break;
         }

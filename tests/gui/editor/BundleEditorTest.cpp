@@ -2,21 +2,30 @@
 // attached headless, the processor rendering a one-piece development kit (a kick on note 36).
 // Edits made with the mouse reach the processor and change what it renders; the host's
 // automation and the processor's hits come back into the window.
+#include "grooves/GrooveLibrary.h"
 #include "gui/editor/Gui.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/HeadlessFrame.h"
+#include "gui/widgets/DropContainer.h"
+#include "gui/widgets/DropdownLst.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/OrvListControl.h"
 #include "host/HostContext.h"
 #include "host/Module.h"
 #include "host/PluginInstance.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "tests/support/DevelopmentFolder.h"
+#include "tests/support/GrooveFixture.h"
 
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
+#include <vector>
 
 extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
@@ -32,9 +41,14 @@ constexpr int16 kKickNote = 36;
 class BundleEditorTest : public ::testing::Test
 {
 protected:
+    // What a fixture adds to the development folder, and the page the editor opens on.
+    virtual void prepareFolder() {}
+    virtual double openingPage() const { return 1.0; }
+
     void SetUp() override
     {
         writeDevelopmentKit(folder.path(), 4410);
+        prepareFolder();
         std::ofstream(folder.path() + "/language.txt") << "en";
         module = host::Module::fromFactoryFunction(&GetPluginFactory);
         ASSERT_TRUE(module);
@@ -51,8 +65,8 @@ protected:
         config.maxBlock = kBlock;
         block = instance->makeProcessBlock(config);
         block->outputs().offer(8);
-        // The mixer page.
-        instance->controller()->setParamNormalized(55, 1.0);
+        // The mixer page, unless the fixture says otherwise.
+        instance->controller()->setParamNormalized(55, openingPage());
         view = Steinberg::owned(instance->controller()->createView("editor"));
         gui = dynamic_cast<CGui*>(view.get());
         ASSERT_NE(gui, nullptr);
@@ -176,6 +190,156 @@ TEST_F(BundleEditorTest, APlayedNoteLightsItsChannelAndFlashesItsPieceWithinTwoT
     EXPECT_FALSE(gui->control(31)->isVisible());
     EXPECT_EQ(gui->control(74)->getBackground()->getResourceDescription().name(),
               "instrument_active.png");
+}
+
+// The grooves page over a small library of known grooves: what is clicked and dragged in the
+// window is what the processor's groove player sends to MIDI out.
+class BundleGroovesTest : public BundleEditorTest
+{
+protected:
+    static constexpr double kRate = 48000.0;
+    using Note = std::pair<int64_t, int16_t>;  // sample, pitch
+
+    void prepareFolder() override
+    {
+        GrooveFixture fixture;
+        fixture.groove({{36, 100, 0.0, 0.1}, {36, 90, 0.25, 0.1}})
+            .fill({{49, 110, 0.0, 0.2}, {49, 100, 0.5, 0.2}});
+        fixture.groove({{38, 100, 0.0, 0.1}, {38, 80, 0.5, 0.1}});
+        fixture.groove({{42, 70, 0.125, 0.05}, {42, 70, 0.625, 0.05}});
+        const std::string catalogue = fixture.catalogue();
+        std::ofstream(folder.path() + "/gd.bin", std::ios::binary)
+            .write(catalogue.data(), static_cast<std::streamsize>(catalogue.size()));
+        std::ofstream(folder.path() + "/gr.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(fixture.block().data()),
+                   static_cast<std::streamsize>(fixture.block().size()));
+    }
+    double openingPage() const override { return 0.5; }
+
+    COrvListControl* list(int32_t index) const { return gui->browserList(index); }
+    CPoint centre(CView* view) const
+    {
+        const CRect& r = view->getViewSize();
+        CPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        view->getParentView()->localToFrame(p);
+        return p;
+    }
+    void clickRow(int32_t index, int32_t row) { frame->click(centre(list(index)->row(row))); }
+    void clickControl(int32_t index) { frame->click(centre(gui->control(index))); }
+    // Renders `samples` at `tempo` with MIDI out on and returns the note-ons sent.
+    std::vector<Note> render(double tempo, int64_t samples)
+    {
+        Vst::ProcessContext context{};
+        context.sampleRate = kRate;
+        context.tempo = tempo;
+        context.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid;
+        block->setContext(context);
+        std::vector<Note> notes;
+        for (int64_t start = 0; start < samples; start += kBlock) {
+            block->outputs().fill(0.f);
+            EXPECT_EQ(block->process(kBlock), kResultOk);
+            const host::EventList& out = block->outputEvents();
+            for (int32 e = 0; e < out.count(); ++e)
+                if (out.at(e).type == Vst::Event::kNoteOnEvent)
+                    notes.emplace_back(start + out.at(e).sampleOffset, out.at(e).noteOn.pitch);
+        }
+        return notes;
+    }
+    // The note-ons of `record` resolved in a library of the test's own, within the first bar
+    // (a whole note), `bar` bars from the start.
+    std::vector<Note> expected(GrooveSlot record, double tempo, int32_t bar = 0)
+    {
+        GrooveLibrary library;
+        EXPECT_TRUE(library.load());
+        std::vector<Note> notes;
+        if (!library.resolve(record) || record.resolved == nullptr)
+            return notes;
+        const double samplesPerWholeNote = kRate * 240.0 / tempo;
+        for (int32_t i = 0; i < record.resolved->count(); ++i) {
+            const MidiEvent e = record.resolved->event(i);
+            if (e.on && e.position < 1.0f)
+                notes.emplace_back(std::llround((bar + e.position) * samplesPerWholeNote), e.note);
+        }
+        return notes;
+    }
+    // The processor starts and stops with the window's play buttons.
+    std::vector<Note> audition(double tempo)
+    {
+        clickControl(563);  // play
+        const auto notes = render(tempo, static_cast<int64_t>(kRate * 240.0 / tempo) - 1);
+        clickControl(563);  // stop
+        render(tempo, kBlock);
+        return notes;
+    }
+};
+
+TEST_F(BundleGroovesTest, ClickedStyleGrooveAndFillPlayExactlyTheirNotes)
+{
+    ASSERT_EQ(gui->getCurrentPage(), CGui::kPageGrooves);
+    ASSERT_EQ(instance->sendToProcessor("setparam", {{"index", int64_t{140}}, {"value", 1.0}}),
+              kResultOk);
+    ASSERT_EQ(list(567)->rowCount(), 2);  // the super-style and its style
+    constexpr double kTempo = 120.0;
+    // A style has no notes of its own: the player stays silent.
+    clickRow(567, 1);
+    ASSERT_EQ(list(568)->rowCount(), 3);
+    EXPECT_TRUE(audition(kTempo).empty());
+    clickRow(568, 1);
+    ASSERT_EQ(gui->currentGrooveRecord().kind, GrooveSlot::kGroove);
+    std::vector<Note> want = expected(gui->currentGrooveRecord(), kTempo);
+    ASSERT_EQ(want.size(), 2u);
+    EXPECT_EQ(audition(kTempo), want);
+    clickRow(568, 0);
+    ASSERT_EQ(list(569)->rowCount(), 1);
+    clickRow(569, 0);
+    ASSERT_EQ(gui->currentGrooveRecord().kind, GrooveSlot::kFill);
+    want = expected(gui->currentGrooveRecord(), kTempo);
+    ASSERT_EQ(want.size(), 2u);
+    EXPECT_EQ(want[0].second, 49);
+    EXPECT_EQ(audition(kTempo), want);
+}
+
+TEST_F(BundleGroovesTest, TheComposedGroovesPlayInTheirNewOrderAtTheHostTempo)
+{
+    ASSERT_EQ(instance->sendToProcessor("setparam", {{"index", int64_t{140}}, {"value", 1.0}}),
+              kResultOk);
+    clickRow(567, 1);
+    dynamic_cast<CDropdownLst*>(gui->control(562))->itemChosen(0);  // one bar each
+    CDropContainer* strip = gui->composerStrip();
+    const CPoint end(326 + 570, 480);
+    for (int32_t g = 0; g < 3; ++g) {
+        const CPoint from = centre(list(568)->row(g));
+        frame->mouseDown(from);
+        frame->mouseMove(CPoint(from.x, from.y + 40), kLButton);
+        frame->mouseMove(end, kLButton);
+        frame->mouseUp(end);
+    }
+    ASSERT_EQ(strip->blockCount(), 3);
+    // The second block to the front.
+    const CPoint grab(326 + 34 + 20, 480);
+    frame->mouseDown(grab);
+    frame->mouseMove(CPoint(grab.x - 20, grab.y), kLButton);
+    frame->mouseMove(CPoint(327, 480), kLButton);
+    frame->mouseUp(CPoint(327, 480));
+    ASSERT_EQ(strip->block(0)->block().slot.groove, 1);
+    ASSERT_EQ(strip->block(1)->block().slot.groove, 0);
+    // From the start of the first block, then play.
+    frame->click(CPoint(328, 480));
+    clickControl(566);
+    for (double tempo : {100.0}) {
+        const auto bar = static_cast<int64_t>(kRate * 240.0 / tempo);
+        const std::vector<Note> played = render(tempo, 3 * bar - 1);
+        std::vector<Note> want;
+        int32_t at = 0;
+        for (int32_t g : {1, 0, 2}) {
+            GrooveSlot record = strip->block(at)->block().slot;
+            EXPECT_EQ(record.groove, g);
+            for (const Note& n : expected(record, tempo, at))
+                want.push_back(n);
+            ++at;
+        }
+        EXPECT_EQ(played, want);
+    }
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ public:
     using CGui::CGui;
     using CGui::hitFlashes;
     using CGui::hitLeds;
+    using CGui::moduleFolder;
     using CGui::pendingPage;
     using CGui::rescaleCountdown;
     using CGui::settingsOpenOnClose;

@@ -1,8 +1,12 @@
 // Opening and closing the window, page choice, notices, the processor's values.
+#include "grooves/GrooveExport.h"
+#include "gui/editor/GuiExport.h"
 #include "gui/widgets/Led.h"
 #include "tests/gui/editor/EditorSupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace bf::test {
@@ -76,7 +80,8 @@ TEST_F(LifecycleTest, NoticesReportedBeforeOpeningQueueBehindEachOther)
     // The notice's link opens the content file's help page.
     host->click(centreOf(159));
     ASSERT_EQ(host->openedUrls().size(), 1u);
-    EXPECT_NE(host->openedUrls()[0].find("mark=content_file"), std::string::npos);
+    EXPECT_TRUE(host->openedUrls()[0].ends_with("/Resources/help/index.html#content_file"))
+        << host->openedUrls()[0];
     host->click(centreOf(158));
     EXPECT_EQ(gui->modalPage(), CGui::kPageSampleRateLow);
     EXPECT_EQ(commands(186).size(), 1u);
@@ -243,6 +248,36 @@ TEST_F(LifecycleTest, ClosingWithTheSettingsPageOpenReportsItsState)
     EXPECT_EQ(commands(181).size(), 1u);
     EXPECT_EQ(commands(182).back(), (Call{"sendCommand", 182, 0.f}));
     EXPECT_EQ(commands(184).back(), (Call{"sendCommand", 184, 1.f}));
+}
+
+TEST_F(LifecycleTest, TheMidiExporterWritesIntoTheEditorsExportFolderWhileTheWindowIsOpen)
+{
+    open();
+    CGuiMidiExporter* exporter = gui->getMidiExporter();
+    ASSERT_NE(exporter, nullptr);
+    // Without a library an item's own bytes are the file.
+    const std::vector<uint8_t> bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0};
+    MidiExportRequest request;
+    request.raw = bytes.data();
+    request.size = bytes.size();
+    std::string dragged;
+    host->setDragHandler([&](IDataPackage* data) {
+        const void* buffer = nullptr;
+        IDataPackage::Type type;
+        data->getData(0, buffer, type);
+        dragged = static_cast<const char*>(buffer);
+        return kDragCopied;
+    });
+    EXPECT_EQ(exporter->dragOut(gui->control(48), request), kDragCopied);
+    EXPECT_EQ(dragged, temporaryMidiPath(store()));
+    std::ifstream file(dragged, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}), bytes);
+
+    // A menu left open goes with the window.
+    exporter->openExportMenu(gui->control(48), CPoint(100, 100), request);
+    EXPECT_TRUE(exporter->getMenu()->isOpen());
+    gui->removed();
+    EXPECT_EQ(gui->getMidiExporter(), nullptr);
 }
 
 }  // namespace

@@ -180,12 +180,12 @@ TEST_F(MixerKitTest, TheComposerClearsWithOneUndo)
     EXPECT_TRUE(gui->control(578)->isVisible());
     EXPECT_FALSE(gui->control(579)->isVisible());
     host->click(centreOf(578));
-    EXPECT_EQ(controller.callsOf("sendData").back(), (Call{"sendData", 6, 1.f}));
-    EXPECT_EQ(controller.lastData, std::vector<uint8_t>{1});
+    EXPECT_EQ(controller.callsOf("sendData").back(), (Call{"sendData", 6, 4.f}));
+    EXPECT_EQ(controller.lastData, (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_FALSE(gui->control(578)->isVisible());
     EXPECT_TRUE(gui->control(579)->isVisible());
     host->click(centreOf(579));
-    EXPECT_EQ(controller.lastData, std::vector<uint8_t>{0});
+    EXPECT_EQ(controller.lastData, (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_TRUE(gui->control(578)->isVisible());
     EXPECT_FALSE(gui->control(579)->isVisible());
     // The processor's word that the composition is cleared shows the undo.
@@ -196,7 +196,19 @@ TEST_F(MixerKitTest, TheComposerClearsWithOneUndo)
 TEST_F(MixerKitTest, VelocityAndBarsSendTheGrooveRecordWhenTheyChange)
 {
     openOn(0.5f);
-    auto records = [&] { return controller.callsOf("sendData").size(); };
+    // Selection records (data 0) only: the composer is told of the offset as well.
+    auto records = [&] {
+        size_t n = 0;
+        for (const auto& d : controller.dataLog)
+            n += d.index == 0 ? 1 : 0;
+        return n;
+    };
+    auto lastRecord = [&] {
+        for (auto it = controller.dataLog.rbegin(); it != controller.dataLog.rend(); ++it)
+            if (it->index == 0)
+                return it->bytes;
+        return std::vector<uint8_t>{};
+    };
     auto* velocity = dynamic_cast<CLed*>(gui->control(561));
     ASSERT_NE(velocity, nullptr);
     // Soft, then heavy: one record of kind 5 each time the offset changes.
@@ -207,8 +219,7 @@ TEST_F(MixerKitTest, VelocityAndBarsSendTheGrooveRecordWhenTheyChange)
     velocity->childSelected(2);
     ASSERT_EQ(records(), afterSoft + 1);
     GrooveSlot record;
-    ASSERT_TRUE(
-        GrooveSlot::fromBytes(controller.lastData.data(), controller.lastData.size(), record));
+    ASSERT_TRUE(GrooveSlot::fromBytes(lastRecord().data(), lastRecord().size(), record));
     EXPECT_EQ(record.kind, GrooveSlot::kVelocityChange);
     EXPECT_EQ(record.velocityOffset, 27);
     EXPECT_EQ(edits(141).back().value, velocity->getValue());
@@ -217,8 +228,7 @@ TEST_F(MixerKitTest, VelocityAndBarsSendTheGrooveRecordWhenTheyChange)
     // Bars: 4 bars sends the record with 4; the same choice again sends nothing.
     auto* bars = dynamic_cast<CDropdownLst*>(gui->control(562));
     bars->itemChosen(3);
-    ASSERT_TRUE(
-        GrooveSlot::fromBytes(controller.lastData.data(), controller.lastData.size(), record));
+    ASSERT_TRUE(GrooveSlot::fromBytes(lastRecord().data(), lastRecord().size(), record));
     EXPECT_EQ(record.bars, 4);
     const size_t afterBars = records();
     bars->itemChosen(3);

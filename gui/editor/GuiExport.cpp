@@ -1,0 +1,195 @@
+// CGuiMidiExporter: MIDI files out of the editor by drag, "Save MIDI file…" and
+// "Copy file path".
+#include "gui/editor/GuiExport.h"
+
+#include "grooves/GrooveExport.h"
+#include "gui/toolkit/FileSelector.h"
+#include "gui/toolkit/Frame.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bf {
+
+namespace {
+
+constexpr const char* kSaveItem = "Save MIDI file\xE2\x80\xA6";
+constexpr const char* kCopyItem = "Copy file path";
+
+std::string notWrittenText(const std::string& where)
+{
+    return "The MIDI file could not be written to " + where + ".";
+}
+
+// The folder part of `path` (with its separator), or the path itself when it has none.
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(0, slash + 1);
+}
+
+// A default file name without folder separators or control characters.
+std::string plainFileName(const std::string& name)
+{
+    std::string out;
+    for (char c : name)
+        out += c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 ? '-' : c;
+    while (!out.empty() && out.front() == '.')
+        out.erase(out.begin());
+    return out.empty() ? std::string("Groove.mid") : out;
+}
+
+}  // namespace
+
+CGuiMidiExporter::CGuiMidiExporter(CFrame* frame, const SettingsStore& store,
+                                   GrooveLibrary* library)
+    : frame_(frame),
+      store_(store),
+      library_(library),
+      menu_(makeOwned<CPopupMenu>()),
+      notice_(makeOwned<CPopupNotice>())
+{
+    menu_->addItem(kSaveItem);
+    menu_->addItem(kCopyItem);
+}
+
+CGuiMidiExporter::~CGuiMidiExporter()
+{
+    closeOverlays();
+}
+
+void CGuiMidiExporter::closeOverlays()
+{
+    menu_->close();
+    notice_->dismiss();
+}
+
+void CGuiMidiExporter::showNotice(const std::string& text)
+{
+    if (frame_ && frame_->isOpen())
+        notice_->show(frame_.get(), text);
+}
+
+bool CGuiMidiExporter::writeFile(const MidiExportRequest& request, const std::string& path)
+{
+    if (path.empty())
+        return false;
+    if (request.kind == MidiExportRequest::kComposition) {
+        if (library_ == nullptr)
+            return false;
+        return exportComposition(*library_, request.blocks, request.velocityOffset,
+                                 request.importSignature, path);
+    }
+    return exportItem(library_, request.slot, request.raw, request.size, request.importSignature,
+                      path);
+}
+
+std::string CGuiMidiExporter::exportTemporary(const MidiExportRequest& request)
+{
+    const std::string path = temporaryMidiPath(store_);
+    if (path.empty()) {
+        showNotice("The MIDI file could not be written: the export folder's path is too long.");
+        return {};
+    }
+    const std::string folder = folderOf(path);
+    // The settings folder is made at start-up; make it again when it went away since.
+    if (folder == store_.DocumentsSettingsFolder(false))
+        store_.DocumentsSettingsFolder(true);
+    if (!writeFile(request, path)) {
+        showNotice(notWrittenText(folder));
+        return {};
+    }
+    return path;
+}
+
+DragResult CGuiMidiExporter::dragOut(CView* from, const MidiExportRequest& request)
+{
+    if (!frame_ || !frame_->isOpen())
+        return kDragError;
+    menu_->close();
+    const std::string path = exportTemporary(request);
+    if (path.empty())
+        return kDragError;
+    auto source = makeOwned<CDropSource>(path.c_str(), static_cast<uint32_t>(path.size() + 1),
+                                         IDataPackage::kFilePath);
+    SharedPointer<CFrame> frame = frame_;
+    frame->setCursor(kCursorCopy);
+    const DragResult result = from != nullptr && from->getFrame() == frame.get()
+                                  ? from->doDrag(source.get())
+                                  : frame->doDrag(source.get(), CPoint(0, 0), nullptr);
+    frame->setCursor(kCursorDefault);
+    return result;
+}
+
+void CGuiMidiExporter::openExportMenu(CView* from, const CPoint& where,
+                                      const MidiExportRequest& request)
+{
+    if (!frame_ || !frame_->isOpen())
+        return;
+    // A second right-click while the menu is up opens it again at the new place for the new
+    // item.
+    menu_->close();
+    notice_->dismiss();
+    auto shared = std::make_shared<MidiExportRequest>(request);
+    std::weak_ptr<bool> alive = alive_;
+    menu_->popup(frame_.get(), where, [this, alive, shared](int32_t item) {
+        if (alive.expired())
+            return;
+        if (item == kSaveFile)
+            saveAs(*shared);
+        else if (item == kCopyPath)
+            copyPath(*shared);
+    });
+}
+
+bool CGuiMidiExporter::saveAs(const MidiExportRequest& request)
+{
+    if (!frame_ || !frame_->isOpen())
+        return false;
+    SharedPointer<CNewFileSelector> selector =
+        owned(CNewFileSelector::create(frame_.get(), CNewFileSelector::kSelectSaveFile));
+    if (!selector)
+        return false;
+    selector->setTitle("Save MIDI file");
+    selector->setDefaultSaveName(plainFileName(request.defaultName));
+    selector->setDefaultExtension(CFileExtension("MIDI file", "mid", "audio/midi"));
+    if (!selector->runModal() || selector->getNumSelectedFiles() == 0)
+        return false;
+    const char* chosen = selector->getSelectedFile(0);
+    const std::string path = chosen != nullptr ? chosen : "";
+    if (path.empty())
+        return false;
+    // Written beside the target first and moved over it only when complete: a failed write
+    // never leaves the user's file cut short. A file the user may not write stays untouched.
+    struct stat info;
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && (!S_ISREG(info.st_mode) || access(path.c_str(), W_OK) != 0)) {
+        showNotice(notWrittenText(path));
+        return false;
+    }
+    const std::string part = path + ".part";
+    if (!writeFile(request, part) || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        showNotice(notWrittenText(path));
+        return false;
+    }
+    return true;
+}
+
+bool CGuiMidiExporter::copyPath(const MidiExportRequest& request)
+{
+    if (!frame_ || !frame_->isOpen())
+        return false;
+    const std::string path = exportTemporary(request);
+    if (path.empty())
+        return false;
+    if (!frame_->setClipboardText(path)) {
+        showNotice("The file path could not be put on the clipboard.");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bf
