@@ -96,7 +96,7 @@ void CGui::valueChanged(CControl* c)
         return;
     if (c == writeAccessNotice) {
         // The notice promises help on a click.
-        openUrl(kSupportPage);
+        openHelpPage(kHelpPage, "write_access");
         hideWriteAccessNotice();
         return;
     }

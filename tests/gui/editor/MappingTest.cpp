@@ -418,7 +418,7 @@ TEST_F(MappingPresetTest, APresetThatCannotBeWrittenSaysSo)
         host->click(CPoint(400, 20));
         EXPECT_FALSE(notice->isAttached());
         ASSERT_EQ(host->openedUrls().size(), urls + 1);
-        EXPECT_NE(host->openedUrls().back().find("help.php"), std::string::npos);
+        EXPECT_NE(host->openedUrls().back().find("write_access"), std::string::npos);
         EXPECT_EQ(gui->modalPage(), CGui::kPageSettings);
     }
     EXPECT_EQ(param(89), note(36));
