@@ -127,6 +127,8 @@ public:
     void saveMappingPreset();
     void loadMappingPreset();
     void loadMappingPresetFile(const std::string& path);
+    // The idle timer, and a mapping-preset selector that ends asynchronously (loads its file).
+    CMessageResult notify(CBaseObject* sender, IdStringPtr message) override;
     int32_t getSelectedSlot() const { return selectedSlot; }
     // The marker picture of note box `box` (an image index, −1 none).
     int32_t slotMarker(int32_t box) const

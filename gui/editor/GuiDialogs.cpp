@@ -14,9 +14,8 @@ constexpr int32_t kPageMainNotesEmpty = 6;
 constexpr int32_t kPageNoteAssigned = 9;
 constexpr int32_t kPageClearMapping = 21;
 constexpr int32_t kDuplicateHint = 244;
-// Messages to the processor: clear the mapping, reset it to the kit's defaults.
+// The message to the processor that clears the mapping.
 constexpr int32_t kClearMappingMessage = 208;
-constexpr int32_t kResetMappingMessage = 207;
 
 }  // namespace
 
@@ -39,17 +38,15 @@ bool CGui::handleSettingsDialog(int32_t index, bool press)
             return true;
         case 170:  // the kit's default mapping: ask first
             if (press) {
+                deselectAll();
                 // A scale chosen while the page is open is no longer written by OK.
                 scaleIndex = savedScaleIndex;
                 showInSettings(kPageResetMapping);
             }
             return true;
         case 18:
-            if (press) {
-                sendMessage(kResetMappingMessage, 0.f);
-                hideInSettings(kPageResetMapping);
-                showControl(kDuplicateHint, false);
-            }
+            if (press)
+                resetMapping();
             return true;
         case 19:
             if (press)
@@ -58,14 +55,14 @@ bool CGui::handleSettingsDialog(int32_t index, bool press)
         case 20:  // a main note is empty: back to the mapping panel
             if (press) {
                 hideInSettings(kPageMainNotesEmpty);
-                switchSettingsPanel(0.f);
+                backToMappingPanel();
             }
             return true;
         case 21:  // a note is assigned twice: back to the mapping panel
             if (press) {
                 hideInSettings(kPageNoteAssigned);
                 showControl(kDuplicateHint, false);
-                switchSettingsPanel(0.f);
+                backToMappingPanel();
             }
             return true;
         default:

@@ -94,6 +94,7 @@ void CGui::chooseScale(int32_t segment)
 void CGui::closeSettings(bool accept)
 {
     deselectAll();
+    hideWriteAccessNotice();
     if (accept) {
         if (scaleIndex != savedScaleIndex)
             store_.WriteSettingFile(

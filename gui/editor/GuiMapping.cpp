@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace bf {
 
@@ -55,14 +56,12 @@ constexpr int32_t kCcLearnTarget = 191;
 constexpr int32_t kPressureLearnTarget = 192;
 constexpr int32_t kFirstChokeLearnSlot = 71;
 constexpr int32_t kResetMappingMessage = 207;
-constexpr int32_t kClearMappingMessage = 208;
 
 // Pages and their buttons.
 constexpr int32_t kPageRemoveNote = 4;
 constexpr int32_t kPageResetMapping = 5;
 constexpr int32_t kPageMainEmpty = 6;
 constexpr int32_t kPageDuplicate = 9;
-constexpr int32_t kPageClearMapping = 21;
 constexpr int32_t kSettingsMenu = 177;
 
 // Marker pictures.
@@ -424,6 +423,19 @@ void CGui::loadMappingPresetFile(const std::string& path)
     validateMapping();
 }
 
+CMessageResult CGui::notify(CBaseObject* sender, IdStringPtr message)
+{
+    const bool selectorEnd =
+        message == CNewFileSelector::kSelectEndMessage ||
+        (message != nullptr && std::strcmp(message, CNewFileSelector::kSelectEndMessage) == 0);
+    if (!selectorEnd)
+        return COrvEditor::notify(sender, message);
+    if (auto* selector = dynamic_cast<CNewFileSelector*>(sender);
+        selector != nullptr && selector->getNumSelectedFiles() == 1)
+        loadMappingPresetFile(selector->getSelectedFile(0));
+    return kMessageNotified;
+}
+
 void CGui::showWriteAccessNotice()
 {
     CViewContainer* settings = page(kPageSettings);
@@ -577,49 +589,6 @@ bool CGui::handleMappingCommand(int32_t index, float value)
             if (press) {
                 pendingChokeRemove = -1;
                 hideInSettings(kPageRemoveNote);
-            }
-            return true;
-        case 169:
-            if (press)
-                showInSettings(kPageClearMapping);
-            return true;
-        case 170:
-            if (press) {
-                deselectAll();
-                // A scale chosen earlier while the page is open is no longer written by OK.
-                scaleIndex = savedScaleIndex;
-                showInSettings(kPageResetMapping);
-            }
-            return true;
-        case 18:
-            if (press)
-                resetMapping();
-            return true;
-        case 19:
-            if (press)
-                hideInSettings(kPageResetMapping);
-            return true;
-        case 173:
-            if (press) {
-                sendMessage(kClearMappingMessage, 0.f);
-                hideInSettings(kPageClearMapping);
-            }
-            return true;
-        case 174:
-            if (press)
-                hideInSettings(kPageClearMapping);
-            return true;
-        case 20:
-            if (press) {
-                hideInSettings(kPageMainEmpty);
-                backToMappingPanel();
-            }
-            return true;
-        case 21:
-            if (press) {
-                hideInSettings(kPageDuplicate);
-                showControl(kDuplicateHint, false);
-                backToMappingPanel();
             }
             return true;
         case 171:

@@ -95,6 +95,8 @@ void CGui::valueChanged(CControl* c)
     if (handleFrameworkTag(tag, value, c))
         return;
     if (c == writeAccessNotice) {
+        // The notice promises help on a click.
+        openHelpPage(kHelpPage, "write_access");
         hideWriteAccessNotice();
         return;
     }

@@ -413,12 +413,21 @@ TEST_F(MappingPresetTest, APresetThatCannotBeWrittenSaysSo)
         ASSERT_NE(notice, nullptr);
         ASSERT_TRUE(notice->isAttached());
         EXPECT_EQ(backgroundName(notice), "warning_no_write_access.png");
-        // A click takes it away; the page stays.
+        // A click opens the help page and takes the notice away; the page stays.
+        const size_t urls = host->openedUrls().size();
         host->click(CPoint(400, 20));
         EXPECT_FALSE(notice->isAttached());
+        ASSERT_EQ(host->openedUrls().size(), urls + 1);
+        EXPECT_NE(host->openedUrls().back().find("write_access"), std::string::npos);
         EXPECT_EQ(gui->modalPage(), CGui::kPageSettings);
     }
     EXPECT_EQ(param(89), note(36));
+    // Closing the page takes a notice still shown with it.
+    answerWith(documents.path() + "plain/kit.BFGmap");
+    host->click(windowPoint(171));
+    host->click(windowPoint(168));
+    ticks(1);
+    EXPECT_FALSE(gui->getWriteAccessNotice()->isAttached());
 }
 
 TEST_F(MappingPresetTest, BadFilesAndCancelledSelectorsChangeNothing)
@@ -454,6 +463,22 @@ TEST_F(MappingPresetTest, APresetFolderThatIsAFileIsNoStartingPoint)
     host->click(windowPoint(172));
     ASSERT_EQ(host->fileSelectorRequests().size(), 1u);
     EXPECT_EQ(host->fileSelectorRequests()[0].initialDirectory, "");
+}
+
+TEST_F(MappingPresetTest, ASelectorEndingLaterLoadsItsFile)
+{
+    openSettings();
+    MappingPreset preset;
+    for (int32_t i = 0; i < 17; ++i)
+        preset.notes[static_cast<size_t>(i)] = note(60 + i);
+    ASSERT_TRUE(WriteMappingPresetFile(documents.path() + "later.BFGmap", preset));
+    answerWith(documents.path() + "later.BFGmap");
+    auto selector = owned(CNewFileSelector::create(gui->getFrame(), CNewFileSelector::kSelectFile));
+    ASSERT_TRUE(selector->run(gui.get()));
+    EXPECT_EQ(param(89), note(36));
+    host->advanceTime(1);
+    EXPECT_EQ(param(89), note(60));
+    EXPECT_EQ(param(89 + 16), note(76));
 }
 
 TEST_F(MappingPresetTest, ALoadedDuplicateIsCaughtByOk)
