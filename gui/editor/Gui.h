@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bf {
 
@@ -178,6 +180,10 @@ protected:
     bool contentMissing = false;
     bool contentWrong = false;
     bool sampleRateLow = false;
+    // Settings-page values of the processor (179, 181–184) that arrived before the window
+    // was open; applied when it is.
+    std::vector<std::pair<int32_t, float>> parkedViewValues;
+    bool windowBuilt = false;  // openEditor has applied the stored preferences
     // The folder of the module binary; the help pages lie in the bundle beside it.
     std::string moduleFolder;
 
