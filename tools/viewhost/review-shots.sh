@@ -1,6 +1,7 @@
 #!/bin/sh
 # Review screenshots of the editor: every main page and the settings page in each language at
-# 100 %, the content notice in each language, and the mixer at every scale. Starts an Xvfb
+# 100 %, the content notice in each language, the first-run screen, the about box, and the
+# mixer at every scale. (dialogshots draws the dialogs and notices.) Starts an Xvfb
 # server of its own.
 # usage: review-shots.sh VIEWHOST BUNDLE OUTDIR
 set -eu
@@ -28,6 +29,9 @@ for language in en de fr it es pt; do
     done
     shot "notice-$language-100" --page mixer --language "$language"
 done
+# In a real window too: the first-run screen (no stored language) and the about box.
+shot "first-run-window-100" --page mixer --language none
+shot "about-window-en-100" --page mixer $close_notice --click 920,556
 for scale in 80 100 125 150 175 200; do
     shot "mixer-en-$scale" --page mixer --scale "$scale" $close_notice
 done
