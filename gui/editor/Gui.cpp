@@ -235,6 +235,12 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     hideSlotAdornments();
     repeatControl = -1;
     showControl(kComposerUndo, composerCleared);
+    // The processor's answer to the view's registration, when it came before the window.
+    windowBuilt = true;
+    std::vector<std::pair<int32_t, float>> parked;
+    parked.swap(parkedViewValues);
+    for (const auto& [id, value] : parked)
+        onProcessorValue(id, value);
     // 17.
     sendMessage(kWindowOpenMessage, 1.f);
     return true;
@@ -351,6 +357,8 @@ void CGui::close()
         midiExporter = nullptr;
     midiExporter_.reset();
     pendingModalPages.clear();
+    parkedViewValues.clear();
+    windowBuilt = false;
     pendingPage = -1;
     repeatControl = -1;
     pressedInstrument = -1;

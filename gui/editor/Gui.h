@@ -25,6 +25,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bf {
 
@@ -251,6 +253,10 @@ protected:
     bool duplicates = false;
     std::string mappingPresetFolder;
     CView* writeAccessNotice = nullptr;
+    // Settings-page values of the processor (179, 181–184) that arrived before the window
+    // was open; applied when it is.
+    std::vector<std::pair<int32_t, float>> parkedViewValues;
+    bool windowBuilt = false;  // openEditor has applied the stored preferences
     // The folder of the module binary; the help pages lie in the bundle beside it.
     std::string moduleFolder;
 

@@ -468,6 +468,18 @@ void CGui::onProcessorValue(int32_t id, float v)
                 std::erase(pendingModalPages, static_cast<int32_t>(kPageSampleRateLow));
             }
             return;
+        case 179:
+        case 181:
+        case 182:
+        case 183:
+        case 184:
+            // The settings page's state from the close report comes back while the window is
+            // being built (its own messages make the processor answer): kept until it is.
+            if (!windowBuilt) {
+                parkedViewValues.emplace_back(id, v);
+                return;
+            }
+            break;
         default:
             break;
     }

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Review screenshots of the editor: every main page and the settings page in each language at
-# 100 %, the content notice in each language, the mixer at every scale, and the grooves page
-# with a chosen groove and a filled composer in English and German at 100 % and 200 %. Starts
-# an Xvfb server of its own.
+# 100 %, the content notice in each language, the first-run screen, the about box, the mixer at
+# every scale, and the grooves page with a chosen groove and a filled composer in English and
+# German at 100 % and 200 %. (dialogshots draws the dialogs and notices.) Starts an Xvfb
+# server of its own.
 # usage: review-shots.sh VIEWHOST BUNDLE OUTDIR
 set -eu
 viewhost=$1
@@ -47,6 +48,9 @@ for language in en de; do
             --scale "$scale" $close_notice $settings --click 236,110 --click 475,367
     done
 done
+# In a real window too: the first-run screen (no stored language) and the about box.
+shot "first-run-window-100" --page mixer --language none
+shot "about-window-en-100" --page mixer $close_notice --click 920,556
 for scale in 80 100 125 150 175 200; do
     shot "mixer-en-$scale" --page mixer --scale "$scale" $close_notice
 done

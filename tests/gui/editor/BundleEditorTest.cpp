@@ -123,6 +123,36 @@ protected:
     {
         return dynamic_cast<CControl*>(gui->control(index));
     }
+    // A click on a control's centre (moved by `offset`), through the pages it lies on.
+    void clickOn(int32_t index, CPoint offset = {})
+    {
+        CView* view = gui->control(index);
+        const CRect& r = view->getViewSize();
+        CPoint p((r.left + r.right) / 2 + offset.x, (r.top + r.bottom) / 2 + offset.y);
+        view->localToFrame(p);
+        const double zoom = gui->getFrame()->getZoom();
+        frame->click(CPoint(p.x * zoom, p.y * zoom));
+    }
+    // Closes the window, releases the view and opens a new one, as hosts do.
+    void reopenView()
+    {
+        view->removed();
+        view = Steinberg::owned(instance->controller()->createView("editor"));
+        gui = dynamic_cast<CGui*>(view.get());
+        ASSERT_NE(gui, nullptr);
+        ASSERT_EQ(view->attached(nullptr, kPlatformTypeHeadless), kResultTrue);
+        frame = HeadlessFrame::of(gui->getFrame());
+        for (int round = 0; round < 4; ++round) {
+            block->outputs().fill(0.f);
+            block->process(kBlock);
+            ticks(1);
+        }
+    }
+    std::string settingFile(const char* name) const
+    {
+        std::ifstream in(folder.path() + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
     ScratchFolder folder;
     ScopedEnv dev{"BFORG_DEV_DIR", folder.path().c_str()};
@@ -340,6 +370,40 @@ TEST_F(BundleGroovesTest, TheComposedGroovesPlayInTheirNewOrderAtTheHostTempo)
         }
         EXPECT_EQ(played, want);
     }
+TEST_F(BundleEditorTest, CancelRestoresLanguageAndScaleEvenAfterTheWindowWasClosed)
+{
+    std::ofstream(folder.path() + "/language.txt") << "fr";
+    reopenView();
+    ASSERT_EQ(gui->getLanguageIndex(), 2);
+    const std::string scaling = settingFile("ui_scaling.txt");
+    clickOn(160);
+    ASSERT_EQ(gui->modalPage(), CGui::kPageSettings);
+    clickOn(22);  // the saving notice
+    // 150 % on the preferences panel, German on the language panel.
+    clickOn(177, CPoint(0, 2 * 26));
+    ticks(1);
+    clickOn(179, CPoint(0, 3 * 46));
+    EXPECT_DOUBLE_EQ(gui->getFrame()->getZoom(), 1.5);
+    clickOn(177, CPoint(0, 3 * 26));
+    ticks(1);
+    clickOn(182, CPoint(1 * 113, 0));
+    ASSERT_EQ(gui->getLanguageIndex(), 1);
+    // The host closes the window and makes a new view: the page comes back as it was, and
+    // what it was opened with travels through the processor.
+    reopenView();
+    ASSERT_EQ(gui->modalPage(), CGui::kPageSettings);
+    EXPECT_EQ(gui->getLanguageIndex(), 1);
+    EXPECT_EQ(gui->page(18)->getParentView(), gui->page(CGui::kPageSettings));
+    clickOn(22);
+    clickOn(168);
+    ticks(1);
+    EXPECT_EQ(gui->modalPage(), -1);
+    EXPECT_EQ(gui->getLanguageIndex(), 2);
+    EXPECT_EQ(gui->getScaleIndex(), 1);
+    EXPECT_DOUBLE_EQ(gui->getFrame()->getZoom(), 1.0);
+    EXPECT_EQ(settingFile("language.txt"), "fr");
+    EXPECT_EQ(settingFile("ui_scaling.txt"), scaling);
+    EXPECT_EQ(gui->control(167)->getBackground()->getResourceDescription().name(), "btn_okFR.png");
 }
 
 }  // namespace
