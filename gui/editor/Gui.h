@@ -253,8 +253,8 @@ protected:
     bool duplicates = false;
     std::string mappingPresetFolder;
     CView* writeAccessNotice = nullptr;
-    // Settings-page values of the processor (179, 181–184) that arrived before the window
-    // was open; applied when it is.
+    // Settings-page values of the processor (179, 181–184) that arrived before openEditor had
+    // applied the stored preferences; applied after them.
     std::vector<std::pair<int32_t, float>> parkedViewValues;
     bool windowBuilt = false;  // openEditor has applied the stored preferences
     // The folder of the module binary; the help pages lie in the bundle beside it.

@@ -170,9 +170,6 @@ void CGui::confirmFirstRunLanguage()
     if (sampleRateLow && std::find(pendingModalPages.begin(), pendingModalPages.end(),
                                    kPageSampleRateLow) == pendingModalPages.end())
         pendingModalPages.push_back(kPageSampleRateLow);
-    const int32_t modal = modalPage();
-    if (modal == kPageLanguageFirstRun || modal == kPageSettings)
-        return;
     const int32_t notice =
         contentWrong ? kPageContentWrong : (contentMissing ? kPageContentMissing : -1);
     if (notice < 0) {
