@@ -191,6 +191,9 @@ protected:
     int32_t scaleIndex = editor::kDefaultScaleIndex;
     double scaleFactor = 1.0;
     int32_t savedScaleIndex = editor::kDefaultScaleIndex;
+    // The factor in force when the settings page opened (a scaling file of 110 % has index 1
+    // and factor 1.1): what Cancel returns to.
+    double savedScaleFactor = 1.0;
     int32_t savedLanguage = 0;
     float settingsPanel = 0.f;
     float pendingPanel = -1.f;  // a panel switch for the next idle tick, −1 none

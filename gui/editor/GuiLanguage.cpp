@@ -123,9 +123,11 @@ void CGui::closeSettings(bool accept)
         store_.WriteSettingFile(kLanguageFile, languageCode(languageIndex));
         // The processor restores the mapping it backed up when the page opened.
         sendMessage(205, 0.f);
-        if (scaleIndex != savedScaleIndex) {
+        // Back to the factor the page was opened with, also after the defaults button took
+        // the index back without the factor.
+        if (scaleIndex != savedScaleIndex || scaleFactor != savedScaleFactor) {
             scaleIndex = savedScaleIndex;
-            scaleFactor = scaleFactorOf(scaleIndex);
+            scaleFactor = savedScaleFactor;
             setScale(scaleFactor);
             setControlValue(kScaleSelector, static_cast<float>(scaleIndex) / 128.f);
         }

@@ -149,6 +149,7 @@ void CGui::openSettings()
     if (showSavingNotice)
         showInSettings(kPageSavingNotice);
     savedScaleIndex = scaleIndex;
+    savedScaleFactor = scaleFactor;
     if (showModal(kPageSettings))
         switchSettingsPanel(settingsPanel);
 }

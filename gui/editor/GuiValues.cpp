@@ -522,8 +522,12 @@ void CGui::onProcessorValue(int32_t id, float v)
             }
             break;
         case 181:
-            if (scaleFactorOfIndex(wholeIndex(v)))
+            if (scaleFactorOfIndex(wholeIndex(v))) {
                 savedScaleIndex = wholeIndex(v);
+                // The window reopened at the scaling file's factor, which OK alone changes.
+                savedScaleFactor =
+                    savedScaleIndex == scaleIndex ? scaleFactor : scaleFactorOf(savedScaleIndex);
+            }
             break;
         case 182:
             if (languageCode(wholeIndex(v)) != nullptr)

@@ -139,6 +139,28 @@ TEST_F(SettingsPageTest, DefaultsForgetAScaleChosenWhileThePageIsOpen)
     EXPECT_EQ(settings.read("ui_scaling.txt"), "100 %");
 }
 
+TEST_F(SettingsPageTest, CancelReturnsToTheExactScaleThePageOpenedWith)
+{
+    settings.write("ui_scaling.txt", "110 %");
+    open();
+    ASSERT_DOUBLE_EQ(gui->getFrame()->getZoom(), 1.1);
+    auto* selector = dynamic_cast<CLed*>(gui->control(179));
+    for (const bool defaultsFirst : {false, true}) {
+        openSettingsPage();
+        selector->childSelected(3);
+        ASSERT_DOUBLE_EQ(gui->getFrame()->getZoom(), 1.5);
+        if (defaultsFirst) {
+            host->click(at(170));
+            host->click(at(19));
+        }
+        host->click(at(168));
+        ticks(1);
+        EXPECT_DOUBLE_EQ(gui->getFrame()->getZoom(), 1.1) << defaultsFirst;
+        EXPECT_EQ(gui->getScaleIndex(), 1);
+        EXPECT_EQ(settings.read("ui_scaling.txt"), "110 %");
+    }
+}
+
 TEST_F(SettingsPageTest, TheMappingWarningsLeadBackToTheMappingPanel)
 {
     open();
