@@ -358,6 +358,8 @@ private:
     void chooseFill(int32_t fill);
     void stepItem(bool forward);
     void setAuditioned(int32_t list, int32_t row);
+    // The auditioned row's progress bar (0: none).
+    void showAuditionProgress(float fraction);
     void playGroove(float value);
     void playComposer(float value);
     void setComposerCleared(bool cleared);

@@ -391,9 +391,7 @@ int32_t CGui::styleRowOf(int32_t superStyle, int32_t style) const
 
 void CGui::setAuditioned(int32_t listIndex, int32_t rowIndex)
 {
-    if (COrvListControl* list = browserList(auditionedList))
-        if (COrvListControl* row = list->row(auditionedRow))
-            row->setPlayPosition(0.f);
+    showAuditionProgress(0.f);
     auditionedList = listIndex;
     auditionedRow = rowIndex;
     const COrvListControl* list = browserList(listIndex);
@@ -516,13 +514,18 @@ void CGui::stepItem(bool forward)
     }
 }
 
+void CGui::showAuditionProgress(float fraction)
+{
+    if (COrvListControl* list = browserList(auditionedList))
+        if (COrvListControl* row = list->row(auditionedRow))
+            row->setPlayPosition(fraction);
+}
+
 void CGui::playGroove(float value)
 {
     const uint8_t flag = value > 0.5f ? 1 : 0;
     if (flag == 0)
-        if (COrvListControl* list = browserList(auditionedList))
-            if (COrvListControl* row = list->row(auditionedRow))
-                row->setPlayPosition(0.f);
+        showAuditionProgress(0.f);
     for (int32_t play : kGroovePlay)
         setControlValue(play, value);
     setControlValue(kComposerPlay, 0.f);
@@ -539,9 +542,7 @@ void CGui::playComposer(float value)
     sendFlag(kDataComposerPlay, flag != 0);
     for (int32_t play : kGroovePlay)
         setControlValue(play, 0.f);
-    if (COrvListControl* list = browserList(auditionedList))
-        if (COrvListControl* row = list->row(auditionedRow))
-            row->setPlayPosition(0.f);
+    showAuditionProgress(0.f);
     composerPlaying = flag != 0;
     groovePlaying = false;
 }
@@ -656,9 +657,7 @@ bool CGui::grooveValue(int32_t id, float v)
         case 178:
             if (!uiOpen)
                 return true;
-            if (COrvListControl* list = browserList(auditionedList))
-                if (COrvListControl* row = list->row(auditionedRow))
-                    row->setPlayPosition(v);
+            showAuditionProgress(v);
             return true;
         case 195:
             if (uiOpen && composer_ != nullptr && std::isfinite(v))

@@ -141,6 +141,9 @@ void CGui::openSettings()
     sendFlag(1, false);
     for (int32_t play : {563, 564, 565, 566})
         setControlValue(play, 0.f);
+    groovePlaying = false;
+    composerPlaying = false;
+    showAuditionProgress(0.f);
     // The processor backs up the mapping and starts learning.
     clearMarkers();
     sendMessage(204, 0.f);

@@ -479,6 +479,20 @@ TEST_F(GroovesPageTest, PlayButtonsAndThePlayersReports)
     EXPECT_EQ(strip()->block(1)->getPlayPosition(), -1.f);
 }
 
+TEST_F(GroovesPageTest, OpeningTheSettingsPageEndsTheAuditionedRowsProgress)
+{
+    openGrooves();
+    clickRow(kStyles, styleRow());
+    clickRow(kGrooves, 0);
+    host->click(centreOf(563));
+    gui->onProcessorValue(178, 0.5f);
+    ASSERT_FLOAT_EQ(list(kGrooves)->row(0)->getPlayPosition(), 0.5f);
+    host->click(centreOf(162));
+    ASSERT_EQ(gui->modalPage(), CGui::kPageSettings);
+    EXPECT_EQ(payloads(1).back(), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(list(kGrooves)->row(0)->getPlayPosition(), 0.f);
+}
+
 TEST_F(GroovesPageTest, TheStripIsRefilledFromTheProcessorWhenTheWindowOpens)
 {
     makeEditor();
