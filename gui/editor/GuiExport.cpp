@@ -162,9 +162,13 @@ bool CGuiMidiExporter::saveAs(const MidiExportRequest& request)
     if (!selector->runModal() || selector->getNumSelectedFiles() == 0)
         return false;
     const char* chosen = selector->getSelectedFile(0);
-    const std::string path = chosen != nullptr ? chosen : "";
+    std::string path = chosen != nullptr ? chosen : "";
     if (path.empty())
         return false;
+    // A name typed without an extension gets the MIDI file's.
+    const size_t name = path.find_last_of('/');
+    if (path.find('.', name == std::string::npos ? 0 : name + 1) == std::string::npos)
+        path += ".mid";
     // Written beside the target first and moved over it only when complete: a failed write
     // never leaves the user's file cut short. A file the user may not write stays untouched.
     struct stat info;

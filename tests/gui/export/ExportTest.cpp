@@ -215,6 +215,20 @@ TEST_F(Exporter, SaveMidiFileWritesWhereTheUserChose)
     expectMidiFile(chosen, beatNotes());
     EXPECT_FALSE(fs::exists(chosen + ".part"));
     EXPECT_FALSE(exporter->getNotice()->isShown());
+
+    // A name typed without an extension gets ".mid"; one with an extension keeps it.
+    for (const char* typed : {"Typed", "Typed.midi"}) {
+        const std::string path = world.root / typed;
+        host->setFileSelectorHandler(
+            [&](const FileSelectorRequest&, std::vector<std::string>& paths) {
+                paths.push_back(path);
+                return true;
+            });
+        EXPECT_TRUE(exporter->saveAs(item(0)));
+        const std::string expected = std::string(typed) == "Typed" ? path + ".mid" : path;
+        expectMidiFile(expected, beatNotes());
+    }
+    EXPECT_FALSE(fs::exists(world.root / "Typed"));
 }
 
 TEST_F(Exporter, SavingWhereNothingCanBeWrittenSaysSoAndLosesNothing)
