@@ -2,6 +2,7 @@
 #include "gui/editor/Gui.h"
 
 #include "grooves/GrooveLibrary.h"
+#include "gui/editor/GuiControls.h"
 #include "gui/editor/GuiExport.h"
 #include "gui/editor/HelpLinks.h"
 #include "gui/toolkit/Frame.h"
@@ -45,11 +46,6 @@ constexpr int32_t kPanelMessage = 179;
 constexpr int32_t kSavedLanguageMessage = 183;
 constexpr int32_t kLanguageMessage = 182;
 constexpr int32_t kScaleMessage = 184;
-constexpr int32_t kScaleSelector = 179;
-constexpr int32_t kWriteAccessNotice = 4;
-constexpr int32_t kImportSignatureBox = 180;
-constexpr int32_t kFirstFlash = 31;
-constexpr int32_t kComposerUndo = 579;
 
 }  // namespace
 

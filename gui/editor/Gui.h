@@ -38,6 +38,8 @@ class COrvListControl;
 class CParamViewer;
 class GrooveLibrary;
 class IMidiExporter;
+struct GrooveItem;
+struct OrvListRow;
 
 class CGui : public COrvEditor, public IDDContainerMessageReceiver
 {
@@ -353,6 +355,10 @@ private:
     void fillStyleList();
     void fillGrooveList(int32_t superStyle, int32_t style);
     void fillFillList(int32_t superStyle, int32_t style, int32_t groove);
+    // A groove or fill row of the browser for `slot` (its indices and kind set), with the page's
+    // bars and velocity; `kind` and `number` name its exported file.
+    OrvListRow itemRow(const GrooveItem& item, const GrooveSlot& slot, const char* kind,
+                       int32_t number);
     void chooseStyleRow(int32_t row);
     void chooseGroove(int32_t groove);
     void chooseFill(int32_t fill);

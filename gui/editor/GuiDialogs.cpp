@@ -1,6 +1,7 @@
 // CGui: the settings page's clear and defaults buttons, the confirmation dialogs and the
 // mapping warnings shown inside it, and the links to the bundle's help pages.
 #include "gui/editor/Gui.h"
+#include "gui/editor/GuiControls.h"
 #include "gui/editor/HelpLinks.h"
 
 namespace bf {
@@ -9,11 +10,9 @@ using namespace editor;
 
 namespace {
 
-constexpr int32_t kPageResetMapping = 5;
 constexpr int32_t kPageMainNotesEmpty = 6;
 constexpr int32_t kPageNoteAssigned = 9;
 constexpr int32_t kPageClearMapping = 21;
-constexpr int32_t kDuplicateHint = 244;
 // The message to the processor that clears the mapping.
 constexpr int32_t kClearMappingMessage = 208;
 

@@ -5,6 +5,7 @@
 // positions, play flags, its current record and stored composition) come back here.
 #include "grooves/GrooveLibrary.h"
 #include "gui/editor/Gui.h"
+#include "gui/editor/GuiControls.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/ScrollView.h"
 #include "gui/widgets/BmpFont.h"
@@ -29,14 +30,8 @@ namespace {
 constexpr int32_t kStyleList = 567;
 constexpr int32_t kGrooveList = 568;
 constexpr int32_t kFillList = 569;
-constexpr int32_t kVelocitySelector = 561;
-constexpr int32_t kBarsChoice = 562;
-constexpr int32_t kGroovePlay[] = {563, 564, 565};
-constexpr int32_t kComposerPlay = 566;
 constexpr int32_t kPrevious = 576;
 constexpr int32_t kNext = 577;
-constexpr int32_t kComposerClear = 578;
-constexpr int32_t kComposerUndo = 579;
 constexpr int32_t kFillHint = 580;
 constexpr int32_t kDragHint = 0;
 // Pictures of the rows and the composer.
@@ -61,13 +56,6 @@ constexpr int32_t kDataAppend = 3;
 constexpr int32_t kDataClear = 4;
 constexpr int32_t kDataJump = 5;
 constexpr int32_t kDataCleared = 6;
-
-int32_t index128(float v)
-{
-    if (!std::isfinite(v) || v < 0.f || v > 1e6f)
-        return -1;
-    return static_cast<int32_t>(v * 128.f);
-}
 
 bool isIntroName(const std::string& name)
 {
@@ -287,33 +275,13 @@ void CGui::fillGrooveList(int32_t superStyle, int32_t style)
     if (style < 0 || static_cast<size_t>(style) >= styles.size())
         return;
     const auto& items = styles[static_cast<size_t>(style)].grooves;
-    const uint8_t* block = grooves_->block();
     for (size_t g = 0; g < items.size(); ++g) {
-        const GrooveItem& item = items[g];
-        OrvListRow row;
-        row.name = item.name;
-        row.icon = image(kNoteIcon);
-        row.font = font(kFontWhite);
-        row.hoverFont = font(kFontHiGrooves);
-        row.selectedHighlight = image(kGrooveHighlight);
-        row.activeHighlight = image(kGrooveHighlightActive);
-        row.textX = 5;
-        row.textY = 5;
-        if (block != nullptr && item.size > 0 &&
-            static_cast<size_t>(item.offset) + item.size <= grooves_->blockSize()) {
-            row.raw = block + item.offset;
-            row.size = item.size;
-        }
-        row.library = grooves_.get();
-        row.slot.superStyle = superStyle;
-        row.slot.style = style;
-        row.slot.groove = static_cast<int32_t>(g);
-        row.slot.kind = GrooveSlot::kGroove;
-        row.slot.countQuery = false;
-        row.slot.bars = grooveRecord.bars;
-        row.slot.velocityOffset = velocityOffset;
-        row.exportName = exportName("Groove", static_cast<int32_t>(g) + 1, item.name);
-        list->addRow(row);
+        GrooveSlot slot;
+        slot.superStyle = superStyle;
+        slot.style = style;
+        slot.groove = static_cast<int32_t>(g);
+        slot.kind = GrooveSlot::kGroove;
+        list->addRow(itemRow(items[g], slot, "Groove", static_cast<int32_t>(g) + 1));
     }
     // Intro styles play whole: no bars choice.
     showControl(kBarsChoice, items.empty() || !isIntroName(items.front().name));
@@ -322,6 +290,33 @@ void CGui::fillGrooveList(int32_t superStyle, int32_t style)
         scroll->resetScrollOffset();
     if (auto* scroll = dynamic_cast<CScrollView*>(page(2)))
         scroll->resetScrollOffset();
+}
+
+OrvListRow CGui::itemRow(const GrooveItem& item, const GrooveSlot& slot, const char* kind,
+                         int32_t number)
+{
+    OrvListRow row;
+    row.name = item.name;
+    row.icon = image(kNoteIcon);
+    row.font = font(kFontWhite);
+    row.hoverFont = font(kFontHiGrooves);
+    row.selectedHighlight = image(kGrooveHighlight);
+    row.activeHighlight = image(kGrooveHighlightActive);
+    row.textX = 5;
+    row.textY = 5;
+    const uint8_t* block = grooves_->block();
+    if (block != nullptr && item.size > 0 &&
+        static_cast<size_t>(item.offset) + item.size <= grooves_->blockSize()) {
+        row.raw = block + item.offset;
+        row.size = item.size;
+    }
+    row.library = grooves_.get();
+    row.slot = slot;
+    row.slot.countQuery = false;
+    row.slot.bars = grooveRecord.bars;
+    row.slot.velocityOffset = velocityOffset;
+    row.exportName = exportName(kind, number, item.name);
+    return row;
 }
 
 void CGui::fillFillList(int32_t superStyle, int32_t style, int32_t groove)
@@ -342,34 +337,14 @@ void CGui::fillFillList(int32_t superStyle, int32_t style, int32_t groove)
     if (groove < 0 || static_cast<size_t>(groove) >= items.size())
         return;
     const auto& fills = items[static_cast<size_t>(groove)].fills;
-    const uint8_t* block = grooves_->block();
     for (size_t f = 0; f < fills.size(); ++f) {
-        const GrooveItem& item = fills[f];
-        OrvListRow row;
-        row.name = item.name;
-        row.icon = image(kNoteIcon);
-        row.font = font(kFontWhite);
-        row.hoverFont = font(kFontHiGrooves);
-        row.selectedHighlight = image(kGrooveHighlight);
-        row.activeHighlight = image(kGrooveHighlightActive);
-        row.textX = 5;
-        row.textY = 5;
-        if (block != nullptr && item.size > 0 &&
-            static_cast<size_t>(item.offset) + item.size <= grooves_->blockSize()) {
-            row.raw = block + item.offset;
-            row.size = item.size;
-        }
-        row.library = grooves_.get();
-        row.slot.superStyle = superStyle;
-        row.slot.style = style;
-        row.slot.groove = groove;
-        row.slot.fill = static_cast<int32_t>(f);
-        row.slot.kind = GrooveSlot::kFill;
-        row.slot.countQuery = false;
-        row.slot.bars = grooveRecord.bars;
-        row.slot.velocityOffset = velocityOffset;
-        row.exportName = exportName("Fill", static_cast<int32_t>(f) + 1, item.name);
-        list->addRow(row);
+        GrooveSlot slot;
+        slot.superStyle = superStyle;
+        slot.style = style;
+        slot.groove = groove;
+        slot.fill = static_cast<int32_t>(f);
+        slot.kind = GrooveSlot::kFill;
+        list->addRow(itemRow(fills[f], slot, "Fill", static_cast<int32_t>(f) + 1));
     }
     list->setComposer(composer_);
     if (auto* scroll = dynamic_cast<CScrollView*>(page(2)))

@@ -1,6 +1,7 @@
 // CGui: the idle tick (page switches, releases, the deferred re-scale, auto-repeat, hit
 // lights and flashes, the requested refresh) and the hover reports.
 #include "gui/editor/Gui.h"
+#include "gui/editor/GuiControls.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/Led.h"
 
@@ -10,10 +11,6 @@ using namespace editor;
 
 namespace {
 
-constexpr int32_t kPageParam = 55;
-constexpr int32_t kFirstChannelButton = 74;
-constexpr int32_t kMasterButton = 87;
-constexpr int32_t kFirstFlash = 31;
 constexpr int32_t kActiveImage = 4;
 constexpr int32_t kHitImage = 5;
 constexpr uint32_t kFirstRepeatMs = 500;

@@ -2,6 +2,7 @@
 // interface scale (scaling file, zoom, the host's view size); the settings page's OK and
 // Cancel for these preferences.
 #include "gui/editor/Gui.h"
+#include "gui/editor/GuiControls.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/Led.h"
@@ -18,14 +19,10 @@ using namespace editor;
 namespace {
 
 constexpr int32_t kLanguageSelector = 182;
-constexpr int32_t kScaleSelector = 179;
-constexpr int32_t kImportSignatureBox = 180;
 constexpr int32_t kFirstRunFlags = 1;
 constexpr int32_t kNextButton = 2;
 constexpr int32_t kNextArrow = 3;
-constexpr int32_t kWriteAccessNotice = 4;
 constexpr int32_t kNextImage = 70;
-constexpr int32_t kWriteAccessImage = 52;
 // The about box's version-check picture is its first picture.
 constexpr int32_t kVersionCheckPicture = 0;
 

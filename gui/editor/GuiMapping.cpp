@@ -3,6 +3,7 @@
 // notes are marked on the boxes; mapping presets are saved and loaded through the file
 // selector.
 #include "gui/editor/Gui.h"
+#include "gui/editor/GuiControls.h"
 #include "gui/toolkit/FileSelector.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/Led.h"
@@ -31,7 +32,6 @@ constexpr int32_t kFirstDown = 450;
 constexpr int32_t kFirstRemove = 501;
 constexpr int32_t kFirstSlotFrame = 246;
 constexpr int32_t kFirstMapParam = 89;
-constexpr int32_t kDuplicateHint = 244;
 
 // E-drum groups: frame, box, highlight, up, down (and remove for the choke notes).
 struct EdrumGroup
@@ -59,22 +59,14 @@ constexpr int32_t kResetMappingMessage = 207;
 
 // Pages and their buttons.
 constexpr int32_t kPageRemoveNote = 4;
-constexpr int32_t kPageResetMapping = 5;
 constexpr int32_t kPageMainEmpty = 6;
 constexpr int32_t kPageDuplicate = 9;
-constexpr int32_t kSettingsMenu = 177;
 
 // Marker pictures.
 constexpr int32_t kErrorImage = 39;
 constexpr int32_t kPartnerImage = 40;
-constexpr int32_t kWriteAccessImage = 52;
 
 constexpr int32_t kBlinkTicks = 4;
-
-bool inRange(int32_t i, int32_t first, int32_t last)
-{
-    return i >= first && i <= last;
-}
 
 bool isNoteBox(int32_t index)
 {

@@ -1,6 +1,7 @@
 // CGui: main pages, the modal view and its notice queue, dialogs inside the settings page,
 // the mixer value label and small helpers on controls.
 #include "gui/editor/Gui.h"
+#include "gui/editor/GuiControls.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Led.h"
@@ -19,7 +20,6 @@ constexpr int32_t kSettingsPanels[] = {15, 16, 17, 18};
 constexpr int32_t kPanelButtonsFirst = 169;
 constexpr int32_t kPanelButtonsLast = 172;
 constexpr int32_t kPresetsButton = 245;
-constexpr int32_t kSettingsMenu = 177;
 constexpr int32_t kPageSavingNotice = 7;
 constexpr int32_t kSavingNoticeCheckbox = 23;
 constexpr int32_t kTipWidth = 40;

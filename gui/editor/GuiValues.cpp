@@ -1,6 +1,7 @@
 // CGui: control events (commands and the generic parameter path), parameter values into the
 // controls, and the processor's notifications.
 #include "gui/editor/Gui.h"
+#include "gui/editor/GuiControls.h"
 #include "gui/editor/HelpLinks.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/Label.h"
@@ -20,39 +21,16 @@ using namespace editor;
 namespace {
 
 constexpr int32_t kMasterParam = 53;
-constexpr int32_t kPageParam = 55;
 constexpr int32_t kGlobalOnParam = 70;
 constexpr int32_t kMasterText = 575;
 constexpr int32_t kMasterFader = 47;
-constexpr int32_t kFirstChannelButton = 74;
-constexpr int32_t kMasterButton = 87;
 constexpr int32_t kFirstPan = 61;
 constexpr int32_t kLastPan = 73;
 constexpr int32_t kFirstPanParam = 13;
-constexpr int32_t kFirstFlash = 31;
 constexpr int32_t kFirstAudition = 128;
 constexpr int32_t kLastAudition = 140;
 constexpr int32_t kKitClicker = 560;
-constexpr int32_t kComposerPlay = 566;
-constexpr int32_t kGroovePlay[] = {563, 564, 565};
-constexpr int32_t kComposerClear = 578;
-constexpr int32_t kVelocitySelector = 561;
-constexpr int32_t kBarsChoice = 562;
 constexpr int32_t kVelocityParam = 141;
-constexpr int32_t kComposerUndo = 579;
-
-bool inRange(int32_t i, int32_t first, int32_t last)
-{
-    return i >= first && i <= last;
-}
-
-// int(v × 128) for values that may be anything; −1 for NaN and out-of-range magnitudes.
-int32_t index128(float v)
-{
-    if (!std::isfinite(v) || v < 0.f || v > 1e6f)
-        return -1;
-    return static_cast<int32_t>(v * 128.f);
-}
 
 // int(v) for whole-number floats that may be anything; −1 when not finite or negative.
 int32_t wholeIndex(float v)
