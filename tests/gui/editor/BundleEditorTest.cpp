@@ -17,6 +17,7 @@
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "tests/gui/editor/BundleEditorFixture.h"
 #include "tests/support/DevelopmentFolder.h"
 #include "tests/support/GrooveFixture.h"
 
@@ -27,97 +28,21 @@
 #include <utility>
 #include <vector>
 
-extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
-
 namespace bf::test {
 namespace {
 
 using namespace Steinberg;
-using Kind = host::HandlerCall::Kind;
 
-constexpr int32 kBlock = 256;
 constexpr int16 kKickNote = 36;
 
-class BundleEditorTest : public ::testing::Test
+class BundleEditorTest : public BundleEditorFixture
 {
 protected:
-    // What a fixture adds to the development folder, and the page the editor opens on.
-    virtual void prepareFolder() {}
-    virtual double openingPage() const { return 1.0; }
-
-    void SetUp() override
-    {
-        writeDevelopmentKit(folder.path(), 4410);
-        prepareFolder();
-        std::ofstream(folder.path() + "/language.txt") << "en";
-        module = host::Module::fromFactoryFunction(&GetPluginFactory);
-        ASSERT_TRUE(module);
-        context = host::HostContext::make();
-        std::string error;
-        instance = host::PluginInstance::create(*module, *context, error);
-        ASSERT_TRUE(instance) << error;
-        ASSERT_EQ(instance->setBusArrangements(8), kResultOk);
-        instance->activateDefaultBuses();
-        ASSERT_EQ(instance->setupProcessing(48000.0, kBlock), kResultOk);
-        instance->setActive(true);
-        instance->setProcessing(true);
-        host::ProcessConfig config;
-        config.maxBlock = kBlock;
-        block = instance->makeProcessBlock(config);
-        block->outputs().offer(8);
-        // The mixer page, unless the fixture says otherwise.
-        instance->controller()->setParamNormalized(55, openingPage());
-        view = Steinberg::owned(instance->controller()->createView("editor"));
-        gui = dynamic_cast<CGui*>(view.get());
-        ASSERT_NE(gui, nullptr);
-        ASSERT_EQ(view->attached(nullptr, kPlatformTypeHeadless), kResultTrue);
-        frame = HeadlessFrame::of(gui->getFrame());
-        ASSERT_NE(frame, nullptr);
-        ticks(2);
-    }
-    void TearDown() override
-    {
-        if (view)
-            view->removed();
-        view = nullptr;
-        block.reset();
-        if (instance) {
-            instance->setProcessing(false);
-            instance->setActive(false);
-        }
-        instance.reset();
-        module.reset();
-    }
-    void ticks(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame->advanceTime(10);
-    }
-    // Hands the host the edits the editor made since the last call, as the next block's
-    // parameter changes.
-    void deliverEdits()
-    {
-        const auto calls = instance->handler().calls();
-        for (size_t i = delivered; i < calls.size(); ++i)
-            if (calls[i].kind == Kind::performEdit)
-                block->inputChanges().addChange(calls[i].paramId, 0, calls[i].value);
-        delivered = calls.size();
-    }
     // Plays the kick and returns the loudest sample of the first blocks.
     float playKick()
     {
-        deliverEdits();
         block->inputEvents().addNoteOn(0, 0, kKickNote, 1.0f);
-        float peak = 0.f;
-        for (int b = 0; b < 4; ++b) {
-            block->outputs().fill(0.f);
-            EXPECT_EQ(block->process(kBlock), kResultOk);
-            for (int32 bus = 0; bus < 8; ++bus)
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int32 i = 0; i < kBlock; ++i)
-                        peak = std::max(peak, std::fabs(block->outputs().channel(bus, ch)[i]));
-        }
-        return peak;
+        return renderBlocks(4);
     }
     CControl* controlAt(int32_t index) const
     {
@@ -153,17 +78,6 @@ protected:
         std::ifstream in(folder.path() + "/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-
-    ScratchFolder folder;
-    ScopedEnv dev{"BFORG_DEV_DIR", folder.path().c_str()};
-    std::unique_ptr<host::Module> module;
-    IPtr<host::HostContext> context;
-    std::unique_ptr<host::PluginInstance> instance;
-    std::unique_ptr<host::ProcessBlock> block;
-    IPtr<IPlugView> view;
-    CGui* gui = nullptr;
-    HeadlessFrame* frame = nullptr;
-    size_t delivered = 0;
 };
 
 TEST_F(BundleEditorTest, AFaderDraggedWithTheMouseChangesTheRenderedLevel)

@@ -9,6 +9,7 @@
 #include "host/PluginInstance.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
+#include "tests/gui/editor/BundleEditorFixture.h"
 #include "tests/support/DevelopmentFolder.h"
 
 #include <cmath>
@@ -18,94 +19,29 @@
 #include <memory>
 #include <vector>
 
-extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
-
 namespace bf::test {
 namespace {
 
 using namespace Steinberg;
-using Kind = host::HandlerCall::Kind;
 
-constexpr int32 kBlock = 256;
 constexpr int32_t kKickAlt1Box = 297 + 17;
 constexpr int32_t kKickAlt1Param = 89 + 17;
 // A note the kit's default mapping leaves free.
 constexpr int16 kFreeNote = 70;
 
-class BundleMappingTest : public ::testing::Test
+class BundleMappingTest : public BundleEditorFixture
 {
 protected:
-    void SetUp() override
+    void prepareFolder() override
     {
-        writeDevelopmentKit(folder.path(), 4410);
-        std::ofstream(folder.path() + "/language.txt") << "en";
         std::ofstream(folder.path() + "/dont_show_saving_warning.txt") << "1";
         std::filesystem::create_directory(folder.path() + "/Documents");
-        module = host::Module::fromFactoryFunction(&GetPluginFactory);
-        ASSERT_TRUE(module);
-        context = host::HostContext::make();
-        std::string error;
-        instance = host::PluginInstance::create(*module, *context, error);
-        ASSERT_TRUE(instance) << error;
-        ASSERT_EQ(instance->setBusArrangements(8), kResultOk);
-        instance->activateDefaultBuses();
-        ASSERT_EQ(instance->setupProcessing(48000.0, kBlock), kResultOk);
-        instance->setActive(true);
-        instance->setProcessing(true);
-        host::ProcessConfig config;
-        config.maxBlock = kBlock;
-        block = instance->makeProcessBlock(config);
-        block->outputs().offer(8);
-        instance->controller()->setParamNormalized(55, 1.0);  // the mixer page
-        view = Steinberg::owned(instance->controller()->createView("editor"));
-        gui = dynamic_cast<CGui*>(view.get());
-        ASSERT_NE(gui, nullptr);
-        ASSERT_EQ(view->attached(nullptr, kPlatformTypeHeadless), kResultTrue);
-        frame = HeadlessFrame::of(gui->getFrame());
-        ASSERT_NE(frame, nullptr);
-        ticks(2);
-    }
-    void TearDown() override
-    {
-        if (view)
-            view->removed();
-        view = nullptr;
-        block.reset();
-        if (instance) {
-            instance->setProcessing(false);
-            instance->setActive(false);
-        }
-        instance.reset();
-        module.reset();
-    }
-    void ticks(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame->advanceTime(10);
-    }
-    // The editor's edits since the last call become the next block's parameter changes.
-    void deliverEdits()
-    {
-        const auto calls = instance->handler().calls();
-        for (size_t i = delivered; i < calls.size(); ++i)
-            if (calls[i].kind == Kind::performEdit)
-                block->inputChanges().addChange(calls[i].paramId, 0, calls[i].value);
-        delivered = calls.size();
     }
     // Runs `n` blocks (the first with the edits and events queued so far), then lets the
     // editor take the processor's reports; returns the loudest sample.
     float run(int n = 1)
     {
-        deliverEdits();
-        float peak = 0.f;
-        for (int b = 0; b < n; ++b) {
-            block->outputs().fill(0.f);
-            EXPECT_EQ(block->process(kBlock), kResultOk);
-            for (int32 bus = 0; bus < 8; ++bus)
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int32 i = 0; i < kBlock; ++i)
-                        peak = std::max(peak, std::fabs(block->outputs().channel(bus, ch)[i]));
-        }
+        const float peak = renderBlocks(n);
         ticks(2);
         return peak;
     }
@@ -157,20 +93,10 @@ protected:
         run();
     }
 
-    ScratchFolder folder;
-    ScopedEnv dev{"BFORG_DEV_DIR", folder.path().c_str()};
     // Documents inside the scratch folder: the editor makes its preset folder there.
     ScopedEnv home{"HOME", folder.path().c_str()};
     ScopedEnv config{"XDG_CONFIG_HOME", (folder.path() + "/config").c_str()};
     ScopedEnv documents{"XDG_DOCUMENTS_DIR", (folder.path() + "/Documents").c_str()};
-    std::unique_ptr<host::Module> module;
-    IPtr<host::HostContext> context;
-    std::unique_ptr<host::PluginInstance> instance;
-    std::unique_ptr<host::ProcessBlock> block;
-    IPtr<IPlugView> view;
-    CGui* gui = nullptr;
-    HeadlessFrame* frame = nullptr;
-    size_t delivered = 0;
 };
 
 TEST_F(BundleMappingTest, ALearnedNoteLandsInTheSelectedSlotAndPlaysItsPiece)
