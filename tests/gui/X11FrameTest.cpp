@@ -6,6 +6,7 @@
 #include "gui/toolkit/Buttons.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/x11/X11DragSource.h"
+#include "tests/gui/XcbPeer.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -20,11 +21,7 @@ namespace {
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return a;
+    return internAtom(c, name);
 }
 
 class X11Window : public ::testing::Test
@@ -225,18 +222,7 @@ public:
 private:
     void send(xcb_window_t to, xcb_atom_t type, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4)
     {
-        xcb_client_message_event_t e;
-        std::memset(&e, 0, sizeof e);
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = to;
-        e.type = type;
-        e.data.data32[0] = window_;
-        e.data.data32[1] = d1;
-        e.data.data32[2] = d2;
-        e.data.data32[3] = d3;
-        e.data.data32[4] = d4;
-        xcb_send_event(c_, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        sendClientMessage(c_, to, type, window_, d1, d2, d3, d4);
         xcb_flush(c_);
     }
     void serve()

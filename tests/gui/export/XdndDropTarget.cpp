@@ -10,6 +10,8 @@
 // OUTPUT gets "ready\n" once the window is mapped and XdndAware, then, after a drop,
 // "types <the offered types>\n" and "uris <the received list>" (accept) or "refused\n". The
 // program exits after a drop, after vanishing, or after 60 s.
+#include "tests/gui/XcbPeer.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,11 +28,7 @@ xcb_window_t window = 0;
 
 xcb_atom_t atom(const char* name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return a;
+    return bf::test::internAtom(c, name);
 }
 
 std::string atomName(xcb_atom_t a)
@@ -46,18 +44,7 @@ std::string atomName(xcb_atom_t a)
 
 void send(xcb_window_t to, xcb_atom_t type, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4)
 {
-    xcb_client_message_event_t e;
-    std::memset(&e, 0, sizeof e);
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = to;
-    e.type = type;
-    e.data.data32[0] = window;
-    e.data.data32[1] = d1;
-    e.data.data32[2] = d2;
-    e.data.data32[3] = d3;
-    e.data.data32[4] = d4;
-    xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    bf::test::sendClientMessage(c, to, type, window, d1, d2, d3, d4);
     // A round trip: the server has handled the message before the program goes on (and
     // perhaps disconnects).
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));

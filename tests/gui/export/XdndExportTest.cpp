@@ -8,6 +8,7 @@
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/x11/ChildProcess.h"
 #include "tests/gui/PollRunLoop.h"
+#include "tests/gui/XcbPeer.h"
 #include "tests/gui/XvfbServer.h"
 
 #include <chrono>
@@ -28,11 +29,7 @@ namespace fs = std::filesystem;
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return a;
+    return internAtom(c, name);
 }
 
 class XdndExport : public ::testing::Test
