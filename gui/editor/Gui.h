@@ -39,6 +39,7 @@ class CParamViewer;
 class GrooveLibrary;
 class IMidiExporter;
 struct GrooveItem;
+struct GrooveStyle;
 struct OrvListRow;
 
 class CGui : public COrvEditor, public IDDContainerMessageReceiver
@@ -355,6 +356,8 @@ private:
     void fillStyleList();
     void fillGrooveList(int32_t superStyle, int32_t style);
     void fillFillList(int32_t superStyle, int32_t style, int32_t groove);
+    // The style of the editor's library at these indices, or null.
+    const GrooveStyle* styleOf(int32_t superStyle, int32_t style) const;
     // A groove or fill row of the browser for `slot` (its indices and kind set), with the page's
     // bars and velocity; `kind` and `number` name its exported file.
     OrvListRow itemRow(const GrooveItem& item, const GrooveSlot& slot, const char* kind,

@@ -268,13 +268,10 @@ void CGui::fillGrooveList(int32_t superStyle, int32_t style)
     // The auditioned row went with the rows.
     if (auditionedList == kGrooveList || auditionedList == kFillList)
         auditionedList = -1;
-    const auto& superStyles = grooves_->superStyles();
-    if (superStyle < 0 || static_cast<size_t>(superStyle) >= superStyles.size())
+    const GrooveStyle* found = styleOf(superStyle, style);
+    if (found == nullptr)
         return;
-    const auto& styles = superStyles[static_cast<size_t>(superStyle)].styles;
-    if (style < 0 || static_cast<size_t>(style) >= styles.size())
-        return;
-    const auto& items = styles[static_cast<size_t>(style)].grooves;
+    const auto& items = found->grooves;
     for (size_t g = 0; g < items.size(); ++g) {
         GrooveSlot slot;
         slot.superStyle = superStyle;
@@ -290,6 +287,19 @@ void CGui::fillGrooveList(int32_t superStyle, int32_t style)
         scroll->resetScrollOffset();
     if (auto* scroll = dynamic_cast<CScrollView*>(page(2)))
         scroll->resetScrollOffset();
+}
+
+const GrooveStyle* CGui::styleOf(int32_t superStyle, int32_t style) const
+{
+    if (!grooves_)
+        return nullptr;
+    const auto& superStyles = grooves_->superStyles();
+    if (superStyle < 0 || static_cast<size_t>(superStyle) >= superStyles.size())
+        return nullptr;
+    const auto& styles = superStyles[static_cast<size_t>(superStyle)].styles;
+    if (style < 0 || static_cast<size_t>(style) >= styles.size())
+        return nullptr;
+    return &styles[static_cast<size_t>(style)];
 }
 
 OrvListRow CGui::itemRow(const GrooveItem& item, const GrooveSlot& slot, const char* kind,
@@ -327,13 +337,10 @@ void CGui::fillFillList(int32_t superStyle, int32_t style, int32_t groove)
     list->clear();
     if (auditionedList == kFillList)
         auditionedList = -1;
-    const auto& superStyles = grooves_->superStyles();
-    if (superStyle < 0 || static_cast<size_t>(superStyle) >= superStyles.size())
+    const GrooveStyle* found = styleOf(superStyle, style);
+    if (found == nullptr)
         return;
-    const auto& styles = superStyles[static_cast<size_t>(superStyle)].styles;
-    if (style < 0 || static_cast<size_t>(style) >= styles.size())
-        return;
-    const auto& items = styles[static_cast<size_t>(style)].grooves;
+    const auto& items = found->grooves;
     if (groove < 0 || static_cast<size_t>(groove) >= items.size())
         return;
     const auto& fills = items[static_cast<size_t>(groove)].fills;

@@ -28,4 +28,8 @@ struct X11Atoms
     bool intern(xcb_connection_t* connection);
 };
 
+// Tells the requestor of a selection that its data is in `property` (XCB_NONE: refused).
+void sendSelectionNotify(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
+                         xcb_atom_t property);
+
 }  // namespace bf

@@ -270,16 +270,7 @@ void XdndSession::answerSelection(const xcb_selection_request_event_t* request)
     } else {
         property = XCB_NONE;
     }
-    xcb_selection_notify_event_t notify;
-    std::memset(&notify, 0, sizeof notify);
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request->time;
-    notify.requestor = request->requestor;
-    notify.selection = request->selection;
-    notify.target = request->target;
-    notify.property = property;
-    xcb_send_event(c_, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
+    sendSelectionNotify(c_, *request, property);
     xcb_flush(c_);
 }
 
