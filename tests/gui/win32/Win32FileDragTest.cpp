@@ -2,6 +2,7 @@
 // the format enumerator, the CF_HDROP block, reference counts, and the drag's result mapping.
 #include "gui/toolkit/win32/Win32FileDrag.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -518,4 +519,151 @@ TEST(Win32FileDrag, FailsWithoutOle)
     addPath(drag, "C:\\x.mid");
     EXPECT_EQ(runFileDrag(&drag), bf::kDragError);
     EXPECT_EQ(drag.getNbReference(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The real system drag onto a window of this program. The drag starts with no mouse button
+// held, so the system drops at once on the window under the cursor. Needs a display: under
+// Wine the test program also runs on an X server of its own (tests/gui/CMakeLists.txt).
+
+namespace {
+
+// A drop target that takes copies (or refuses everything) and reads the dropped file names.
+class RecordingTarget : public IDropTarget
+{
+public:
+    DWORD accepts = DROPEFFECT_COPY;
+    int enters = 0;
+    int leaves = 0;
+    int drops = 0;
+    std::vector<std::wstring> dropped;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
+            *object = static_cast<IDropTarget*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // Lives on the test's stack.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
+                                        DWORD* effect) override
+    {
+        ++enters;
+        FORMATETC format = fileDropFormat();
+        *effect &= data->QueryGetData(&format) == S_OK ? accepts : DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL point, DWORD* effect) override
+    {
+        *effect &= accepts;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override
+    {
+        ++leaves;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point,
+                                   DWORD* effect) override
+    {
+        ++drops;
+        FORMATETC format = fileDropFormat();
+        STGMEDIUM medium{};
+        if (data->GetData(&format, &medium) == S_OK) {
+            dropped = readBlock(medium.hGlobal).paths;
+            ReleaseStgMedium(&medium);
+        }
+        *effect &= accepts;
+        return S_OK;
+    }
+};
+
+LRESULT CALLBACK targetWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class Win32SystemFileDrag : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        oleStarted_ = true;
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = targetWindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"BoomforgeDragTarget";
+        RegisterClassW(&windowClass);
+        window_ = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"drop here",
+                                  WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
+        if (window_ == nullptr) {
+            // The run on an X server of its own sets BF_REQUIRE_WINDOWS: a skip there would
+            // hide a broken set-up.
+            ASSERT_EQ(std::getenv("BF_REQUIRE_WINDOWS"), nullptr) << "no window";
+            GTEST_SKIP() << "no display for windows";
+        }
+        ASSERT_EQ(RegisterDragDrop(window_, &target_), S_OK);
+        ASSERT_TRUE(SetCursorPos(200, 200));
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        ASSERT_EQ(WindowFromPoint(cursor), window_);
+        addPath(drag_, "C:\\BFORG\\bforg.mid");
+    }
+    void TearDown() override
+    {
+        if (window_ != nullptr) {
+            RevokeDragDrop(window_);
+            DestroyWindow(window_);
+        }
+        if (oleStarted_)
+            OleUninitialize();
+    }
+
+    RecordingTarget target_;
+    bf::CDropSource drag_;
+
+private:
+    bool oleStarted_ = false;
+    HWND window_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Win32SystemFileDrag, CopiesTheFileToATargetThatTakesIt)
+{
+    EXPECT_EQ(runFileDrag(&drag_), bf::kDragCopied);
+    EXPECT_EQ(target_.enters, 1);
+    EXPECT_EQ(target_.drops, 1);
+    EXPECT_EQ(target_.dropped, std::vector<std::wstring>{L"C:\\BFORG\\bforg.mid"});
+    EXPECT_EQ(drag_.getNbReference(), 1);  // the data object is gone
+}
+
+TEST_F(Win32SystemFileDrag, IsRefusedByATargetThatTakesNothing)
+{
+    target_.accepts = DROPEFFECT_NONE;
+    EXPECT_EQ(runFileDrag(&drag_), bf::kDragRefused);
+    EXPECT_EQ(target_.enters, 1);
+    EXPECT_EQ(target_.drops, 0);
+    EXPECT_EQ(drag_.getNbReference(), 1);
+}
+
+TEST_F(Win32SystemFileDrag, IsCancelledByEscape)
+{
+    // The escape key waits in the queue that the system drag reads.
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0));
+    EXPECT_EQ(runFileDrag(&drag_), bf::kDragRefused);
+    EXPECT_EQ(target_.drops, 0);
+    EXPECT_EQ(drag_.getNbReference(), 1);
 }
