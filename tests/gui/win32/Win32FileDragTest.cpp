@@ -514,7 +514,8 @@ TEST(Win32FileDrag, LeavesDragsWithoutAFilePathToTheToolkit)
 
 TEST(Win32FileDrag, FailsWithoutOle)
 {
-    // The system drag on a thread that never initialised OLE is an error, not a refusal.
+    // The system drag on a thread that never initialised OLE is an error, not a refusal (also
+    // with a display: the run on an X server repeats this case).
     bf::CDropSource drag;
     addPath(drag, "C:\\x.mid");
     EXPECT_EQ(runFileDrag(&drag), bf::kDragError);
