@@ -26,6 +26,7 @@
 #include "grooves/GrooveItem.h"
 #include "grooves/GrooveSlot.h"
 #include "grooves/MidiEventList.h"
+#include "grooves/PrefaultedAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -113,7 +114,7 @@ private:
     // set.
     MidiEventList working_;
     std::unique_ptr<MidiEvent[]> workingEvents_;
-    std::vector<MidiEventList> views_;
+    std::vector<MidiEventList, PrefaultedAllocator<MidiEventList>> views_;
     GrooveSlot slot_;
 };
 
