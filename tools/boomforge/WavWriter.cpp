@@ -39,17 +39,31 @@ bool WavWriter::write(const float* left, const float* right, int32_t frames)
 {
     if (file_ == nullptr || frames < 0)
         return false;
-    interleaved_.resize(2 * static_cast<size_t>(frames));
+    // Blocks are gathered and handed to the file a large piece at a time: one write per
+    // piece instead of one per block.
+    if (interleaved_.capacity() < 2 * kBufferFrames)
+        interleaved_.reserve(2 * kBufferFrames);
     for (int32_t i = 0; i < frames; ++i) {
-        interleaved_[2 * static_cast<size_t>(i)] = left[i];
-        interleaved_[2 * static_cast<size_t>(i) + 1] = right[i];
+        if (interleaved_.size() >= 2 * kBufferFrames && !flush())
+            return false;
+        interleaved_.push_back(left[i]);
+        interleaved_.push_back(right[i]);
         const float l = std::fabs(left[i]);
         const float r = std::fabs(right[i]);
         peak_ = std::max({peak_, l, r});
         overFullScale_ += (l > 1.0f ? 1 : 0) + (r > 1.0f ? 1 : 0);
     }
+    return true;
+}
+
+bool WavWriter::flush()
+{
+    const auto frames = static_cast<sf_count_t>(interleaved_.size() / 2);
+    if (frames == 0)
+        return true;
     const sf_count_t written =
         sf_writef_float(static_cast<SNDFILE*>(file_), interleaved_.data(), frames);
+    interleaved_.clear();
     frames_ += written;
     return written == frames;
 }
@@ -58,9 +72,10 @@ bool WavWriter::close()
 {
     if (file_ == nullptr)
         return true;
+    const bool flushed = flush();
     const bool ok = sf_close(static_cast<SNDFILE*>(file_)) == 0;
     file_ = nullptr;
-    return ok;
+    return flushed && ok;
 }
 
 }  // namespace bf::tool

@@ -1,6 +1,6 @@
-// Writes a stereo WAV file block by block through libsndfile: 16- or 24-bit PCM or 32-bit float.
-// Keeps the peak of everything written and counts the samples beyond full scale, which integer
-// files clip and float files keep as they are. One thread.
+// Writes a stereo WAV file through libsndfile, gathering blocks into larger writes: 16- or 24-bit
+// PCM or 32-bit float. Keeps the peak of everything written and counts the samples beyond full
+// scale, which integer files clip and float files keep as they are. One thread.
 #pragma once
 
 #include <cstdint>
@@ -19,17 +19,24 @@ public:
 
     // bits: 16, 24 or 32 (float). False with a message when the file cannot be created.
     bool open(const std::string& path, int32_t sampleRate, int32_t bits, std::string& error);
+    // False when a gathered piece could not be written.
     bool write(const float* left, const float* right, int32_t frames);
-    // Finishes the file; false when it could not be completed.
+    // Writes what is gathered and finishes the file; false when it could not be completed.
     bool close();
 
     float peak() const { return peak_; }
     // Samples (left and right counted apart) whose magnitude exceeds 1.0.
     int64_t overFullScale() const { return overFullScale_; }
     bool isFloat() const { return float_; }
+    // Frames written to the file so far (all of them once closed).
     int64_t frames() const { return frames_; }
 
 private:
+    static constexpr size_t kBufferFrames = 32768;
+
+    // Hands the gathered frames to the file.
+    bool flush();
+
     void* file_ = nullptr;  // SNDFILE*
     std::vector<float> interleaved_;
     float peak_ = 0.0f;
