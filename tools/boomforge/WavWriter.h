@@ -1,9 +1,12 @@
-// Writes a stereo WAV file through libsndfile, gathering blocks into larger writes: 16- or 24-bit
-// PCM or 32-bit float. Keeps the peak of everything written and counts the samples beyond full
-// scale, which integer files clip and float files keep as they are. One thread.
+// Writes a stereo WAV file through libsndfile (16- or 24-bit PCM or 32-bit float), gathering
+// blocks into large pieces that a thread of their own writes while the next one is gathered.
+// Keeps the peak of everything written and counts the samples beyond full scale, which integer
+// files clip and float files keep as they are. Used from one thread; the peak, the count and
+// the frames are complete once the file is closed.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -32,13 +35,19 @@ public:
     int64_t frames() const { return frames_; }
 
 private:
-    static constexpr size_t kBufferFrames = 32768;
+    static constexpr size_t kPieceFrames = 65536;
 
-    // Hands the gathered frames to the file.
-    bool flush();
+    // Waits for the piece being written; false when it failed.
+    bool finishPiece();
+    // Starts writing the gathered piece once the one before is written.
+    bool handOver();
+    // Writes a piece and adds it to the peak and the count beyond full scale.
+    bool writePiece(const std::vector<float>& samples);
 
     void* file_ = nullptr;  // SNDFILE*
-    std::vector<float> interleaved_;
+    std::vector<float> gathering_;
+    std::vector<float> written_;  // the piece being written
+    std::future<bool> writing_;
     float peak_ = 0.0f;
     int64_t overFullScale_ = 0;
     bool float_ = false;
