@@ -370,6 +370,8 @@ TEST_F(BundleGroovesTest, TheComposedGroovesPlayInTheirNewOrderAtTheHostTempo)
         }
         EXPECT_EQ(played, want);
     }
+}
+
 TEST_F(BundleEditorTest, CancelRestoresLanguageAndScaleEvenAfterTheWindowWasClosed)
 {
     std::ofstream(folder.path() + "/language.txt") << "fr";
