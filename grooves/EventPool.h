@@ -1,6 +1,6 @@
 // EventPool: fixed storage for many event lists, handed out in large blocks that never move.
-// The groove library keeps every item's source and working events here: two large allocations
-// instead of two per item, and working capacity that is never written until a resolve uses it.
+// A catalogue parsed from its document keeps every item's events here: a few large allocations
+// instead of one per item.
 //
 // Threads: allocation is not for the audio thread; the storage handed out may be used anywhere.
 #pragma once

@@ -9,6 +9,7 @@
 #include "grooves/EventPool.h"
 #include "grooves/GrooveItem.h"
 #include "grooves/MidiEventList.h"
+#include "grooves/PrefaultedAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,7 +78,7 @@ private:
     std::unique_ptr<uint8_t[]> ownedBlock_;
     const uint8_t* block_ = nullptr;
     size_t blockSize_ = 0;
-    std::vector<MidiEventList> notes_;
+    std::vector<MidiEventList, PrefaultedAllocator<MidiEventList>> notes_;
     EventPool events_;
 };
 

@@ -1,6 +1,6 @@
 // The groove catalogue's tree: super-styles hold styles, styles hold grooves, grooves hold
 // fills. Grooves and fills are GrooveItems; their notes are kept by the library under the
-// item's index (GrooveLibrary::source and ::working).
+// item's index (GrooveLibrary::source).
 //
 // Threads: built once by GrooveCatalogue (not RT), read-only afterwards: any thread.
 #pragma once

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/ResourceLoader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -155,20 +156,18 @@ bool GrooveLibrary::use(std::shared_ptr<const GrooveCatalogue> catalogue, bool s
     clear();
     if (!catalogue)
         return false;
-    const size_t items = catalogue->itemCount();
-    try {
-        working_.resize(items);
-    } catch (...) {
-        working_.clear();
-        return false;
+    // Room for the notes of the largest item: resolving never allocates. The events are only
+    // touched when a resolve writes into them.
+    int32_t largest = 0;
+    for (size_t i = 0; i < catalogue->itemCount(); ++i)
+        largest = std::max(largest, catalogue->notes(static_cast<uint32_t>(i)).count());
+    if (largest > 0) {
+        // MidiEvent is trivial: default-initialising leaves the memory untouched.
+        workingEvents_.reset(new (std::nothrow) MidiEvent[static_cast<size_t>(largest)]);
+        if (!workingEvents_)
+            return false;
     }
-    for (size_t i = 0; i < items; ++i) {
-        const MidiEventList& notes = catalogue->notes(static_cast<uint32_t>(i));
-        // Room for every note of the item: resolving never allocates. The pool's memory is
-        // only touched when a resolve writes into it.
-        const int32_t count = notes.count();
-        working_[i].useStorage(workingEvents_.take(count), count);
-    }
+    working_.useStorage(workingEvents_.get(), largest);
     catalogue_ = std::move(catalogue);
     shared_ = shared;
     return !catalogue_->superStyles().empty() || catalogue_->fromFile();
@@ -180,7 +179,7 @@ bool GrooveLibrary::setNoteMap(const int8_t* map) noexcept
         return true;
     if (views_.empty() && map != nullptr) {
         try {
-            views_.resize(working_.size());
+            views_.resize(catalogue_->itemCount());
         } catch (...) {
             views_.clear();
             return false;
@@ -197,9 +196,8 @@ void GrooveLibrary::clear() noexcept
 {
     views_.clear();
     views_.shrink_to_fit();
-    working_.clear();
-    working_.shrink_to_fit();
-    workingEvents_.clear();
+    working_ = MidiEventList();
+    workingEvents_.reset();
     catalogue_.reset();
     shared_ = false;
 }

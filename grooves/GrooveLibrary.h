@@ -16,16 +16,17 @@
 //
 // Threads: loading and clearing allocate (MT or setup, never RT); loading may wait briefly for
 // another library of the process that is building the shared catalogue. resolve and resolveAs
-// neither allocate nor lock, so they may run on the audio thread; they write the item's working
-// list, so one thread resolves at a time in one library. Different libraries may be used on
-// different threads at once.
+// neither allocate nor lock, so they may run on the audio thread; they write the library's
+// working list, so one thread resolves at a time in one library, and a resolved working list
+// holds its notes until the next resolve of that library (of any item) that cuts or offsets.
+// Different libraries may be used on different threads at once.
 #pragma once
 
-#include "grooves/EventPool.h"
 #include "grooves/GrooveCatalogue.h"
 #include "grooves/GrooveItem.h"
 #include "grooves/GrooveSlot.h"
 #include "grooves/MidiEventList.h"
+#include "grooves/PrefaultedAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,19 +76,20 @@ public:
     const std::string& path() const noexcept;
     const std::vector<GrooveSuperStyle>& superStyles() const noexcept;
     // Grooves and fills in the catalogue.
-    size_t itemCount() const noexcept { return working_.size(); }
+    size_t itemCount() const noexcept { return catalogue_ ? catalogue_->itemCount() : 0; }
     // The MIDI block; null and 0 when none is loaded.
     const uint8_t* block() const noexcept;
     size_t blockSize() const noexcept;
     // True when this library uses the catalogue shared by the libraries of the process.
     bool sharesCatalogue() const noexcept { return shared_; }
 
-    // An item's notes as stored (through this library's note map), and its working list.
+    // An item's notes as stored (through this library's note map), and the working list its
+    // resolve writes (the same list for every item).
     const MidiEventList& source(const GrooveItem& item) const noexcept
     {
         return views_.empty() ? catalogue_->notes(item.index) : views_[item.index];
     }
-    MidiEventList& working(const GrooveItem& item) noexcept { return working_[item.index]; }
+    MidiEventList& working(const GrooveItem&) noexcept { return working_; }
 
     // Sets the note map (128 entries, not owned; null for none) on the source list of every
     // groove and fill of this library. The first map allocates this library's views of the
@@ -101,16 +103,18 @@ private:
     // False when the pair cannot be used.
     bool loadPair(const std::string& cataloguePath, const std::string& blockPath) noexcept;
     bool loadResources() noexcept;
-    // Takes the catalogue on and gives every item its lists. True when it has a tree.
+    // Takes the catalogue on and sizes the working list for its largest item. True when it has
+    // a tree.
     bool use(std::shared_ptr<const GrooveCatalogue> catalogue, bool shared) noexcept;
     void prepareNotes(GrooveSlot& slot, const GrooveItem& item) noexcept;
 
     std::shared_ptr<const GrooveCatalogue> catalogue_;
     bool shared_ = false;
-    // By item index: the working lists, and views of the shared notes once a map is set.
-    std::vector<MidiEventList> working_;
-    std::vector<MidiEventList> views_;
-    EventPool workingEvents_;
+    // The working list and its events; by item index, views of the shared notes once a map is
+    // set.
+    MidiEventList working_;
+    std::unique_ptr<MidiEvent[]> workingEvents_;
+    std::vector<MidiEventList, PrefaultedAllocator<MidiEventList>> views_;
     GrooveSlot slot_;
 };
 

@@ -10,6 +10,7 @@
 //   the events (16-byte aligned), as the compiler lays out MidiEvent.
 #include "grooves/GroovePack.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 #include <string>
@@ -155,8 +156,9 @@ public:
             return 0;
         }
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= static_cast<uint32_t>(bytes_[at_ + static_cast<size_t>(i)]) << (8 * i);
+        std::memcpy(&v, bytes_.data() + at_, sizeof v);
+        if constexpr (std::endian::native == std::endian::big)
+            v = (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
         at_ += 4;
         return v;
     }

@@ -88,7 +88,7 @@ bool GrooveLibrary::resolve(GrooveSlot& slot) noexcept
 void GrooveLibrary::prepareNotes(GrooveSlot& slot, const GrooveItem& item) noexcept
 {
     const MidiEventList& source = this->source(item);
-    MidiEventList& working = working_[item.index];
+    MidiEventList& working = working_;
     slot.found = true;
     slot.resolved = &source;
     slot.source = &source;
@@ -104,7 +104,7 @@ void GrooveLibrary::prepareNotes(GrooveSlot& slot, const GrooveItem& item) noexc
 
     if (slot.bars >= source.barCount() && slot.velocityOffset == 0)
         return;
-    // The working list has room for every source event, so this copy never allocates.
+    // The working list has room for the largest item's events, so this copy never allocates.
     working.copyFrom(source, source.barLength() * static_cast<float>(slot.bars));
     // A velocity change on the whole item keeps the item's own length: taking the "all bars"
     // marker (10000) as the bar count would make a loop of 10000 bars.

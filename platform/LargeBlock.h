@@ -36,4 +36,11 @@ private:
     size_t mappingSize_ = 0;
 };
 
+// Memory for an array that is filled as soon as it is made: taken straight from the system with
+// its pages already in place where the system can do that in one call, which costs a fraction
+// of touching fresh pages one by one. Null when the system has no memory for it. Free it with
+// freePrefaulted and the same size.
+void* allocatePrefaulted(size_t bytes) noexcept;
+void freePrefaulted(void* memory, size_t bytes) noexcept;
+
 }  // namespace bf::platform

@@ -48,4 +48,19 @@ LargeBlock LargeBlock::allocate(size_t bytes) noexcept
     return block;
 }
 
+void* allocatePrefaulted(size_t bytes) noexcept
+{
+    if (bytes == 0 || bytes > SIZE_MAX / 2)
+        return nullptr;
+    void* mapping = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return mapping == MAP_FAILED ? nullptr : mapping;
+}
+
+void freePrefaulted(void* memory, size_t bytes) noexcept
+{
+    if (memory != nullptr)
+        ::munmap(memory, bytes);
+}
+
 }  // namespace bf::platform

@@ -32,4 +32,18 @@ LargeBlock LargeBlock::allocate(size_t bytes) noexcept
     return block;
 }
 
+// Committed pages come in on first touch here; the array is still one system allocation.
+void* allocatePrefaulted(size_t bytes) noexcept
+{
+    if (bytes == 0 || bytes > SIZE_MAX / 2)
+        return nullptr;
+    return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void freePrefaulted(void* memory, size_t) noexcept
+{
+    if (memory != nullptr)
+        ::VirtualFree(memory, 0, MEM_RELEASE);
+}
+
 }  // namespace bf::platform

@@ -337,10 +337,15 @@ TEST(GrooveLibraryBadInput, AHugeFileIsReadWhole)
     EXPECT_EQ(roll.storedEvent(99999).velocity, 1 + 99999 % 127);
     EXPECT_EQ(library.source(grooves[1]).count(), 8);
 
+    // One working list serves the small groove and then the whole roll.
     GrooveSlot s;
     s.kind = GrooveSlot::kGroove;
     s.countQuery = false;
     s.velocityOffset = 1;
+    s.groove = 1;
+    ASSERT_TRUE(library.resolve(s));
+    EXPECT_EQ(s.resolved->count(), 8);
+    s.groove = 0;
     ASSERT_TRUE(library.resolve(s));
     EXPECT_EQ(s.resolved->count(), 100000);
 }

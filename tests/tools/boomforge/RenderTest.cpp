@@ -154,6 +154,44 @@ TEST(Render, WaveFilesClipOrKeepWhatLiesBeyondFullScale)
     }
 }
 
+// Blocks of odd sizes, far more frames than one gathered write holds: the file has every
+// frame in order, and the frame count covers the last, partial piece written on close.
+TEST(Render, WaveFilesKeepEveryFrameOfManyBlocks)
+{
+    ScratchFolder folder;
+    const std::string path = folder.path() + "/blocks.wav";
+    WavWriter wav;
+    std::string error;
+    ASSERT_TRUE(wav.open(path, 48000, 32, error)) << error;
+    std::vector<float> left, right;
+    int64_t total = 0;
+    for (int32_t block = 0; total < 100'000; ++block) {
+        const int32_t frames = block % 7 == 0 ? 0 : 1 + (block * 997) % 4099;
+        left.resize(static_cast<size_t>(frames));
+        right.resize(static_cast<size_t>(frames));
+        for (int32_t i = 0; i < frames; ++i) {
+            left[static_cast<size_t>(i)] = static_cast<float>(total + i) * 1.0e-6f;
+            right[static_cast<size_t>(i)] = -static_cast<float>(total + i) * 1.0e-6f;
+        }
+        ASSERT_TRUE(wav.write(left.data(), right.data(), frames));
+        total += frames;
+    }
+    ASSERT_TRUE(wav.close());
+    EXPECT_EQ(wav.frames(), total);
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> samples(2 * static_cast<size_t>(total));
+    EXPECT_EQ(sf_readf_float(file, samples.data(), total), total);
+    sf_close(file);
+    EXPECT_EQ(info.frames, total);
+    for (int64_t i = 0; i < total; ++i) {
+        ASSERT_EQ(samples[2 * static_cast<size_t>(i)], static_cast<float>(i) * 1.0e-6f) << i;
+        ASSERT_EQ(samples[2 * static_cast<size_t>(i) + 1], -static_cast<float>(i) * 1.0e-6f);
+    }
+}
+
 // render --groove: the plug-in's groove player, started by the same messages as its editor
 // sends, plays the developer folder's groove; the tool's look-ups use the same folder.
 TEST(Render, TheGrooveCommandPlaysTheGroovePlayer)
