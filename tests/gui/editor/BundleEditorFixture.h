@@ -57,7 +57,7 @@ protected:
         block = instance->makeProcessBlock(config);
         block->outputs().offer(8);
         instance->controller()->setParamNormalized(55, openingPage());
-        view = owned(instance->controller()->createView("editor"));
+        view = Steinberg::owned(instance->controller()->createView("editor"));
         gui = dynamic_cast<CGui*>(view.get());
         ASSERT_NE(gui, nullptr);
         ASSERT_EQ(view->attached(nullptr, kPlatformTypeHeadless), kResultTrue);
