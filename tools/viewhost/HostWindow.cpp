@@ -110,26 +110,31 @@ HostWindow::Child HostWindow::child() const
     return result;
 }
 
+void HostWindow::sendButton(uint32_t target, uint8_t type, int x, int y, uint16_t state) const
+{
+    xcb_button_press_event_t event{};
+    event.response_type = type;
+    event.detail = 1;
+    event.time = XCB_CURRENT_TIME;
+    event.root = window_;
+    event.event = target;
+    event.child = XCB_NONE;
+    event.event_x = static_cast<int16_t>(x);
+    event.event_y = static_cast<int16_t>(y);
+    event.state = state;
+    event.same_screen = 1;
+    const uint32_t mask =
+        type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE;
+    xcb_send_event(connection_, 0, target, mask, reinterpret_cast<const char*>(&event));
+}
+
 bool HostWindow::click(int x, int y) const
 {
     const Child target = child();
     if (target.window == 0)
         return false;
-    for (const uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE}) {
-        xcb_button_press_event_t event{};
-        event.response_type = type;
-        event.detail = 1;
-        event.time = XCB_CURRENT_TIME;
-        event.root = window_;
-        event.event = target.window;
-        event.child = XCB_NONE;
-        event.event_x = static_cast<int16_t>(x);
-        event.event_y = static_cast<int16_t>(y);
-        event.same_screen = 1;
-        const uint32_t mask =
-            type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE;
-        xcb_send_event(connection_, 0, target.window, mask, reinterpret_cast<const char*>(&event));
-    }
+    sendButton(target.window, XCB_BUTTON_PRESS, x, y, 0);
+    sendButton(target.window, XCB_BUTTON_RELEASE, x, y, 0);
     xcb_flush(connection_);
     return true;
 }
@@ -139,22 +144,6 @@ bool HostWindow::drag(int x, int y, int toX, int toY) const
     const Child target = child();
     if (target.window == 0)
         return false;
-    const auto button = [&](uint8_t type, int px, int py) {
-        xcb_button_press_event_t event{};
-        event.response_type = type;
-        event.detail = 1;
-        event.time = XCB_CURRENT_TIME;
-        event.root = window_;
-        event.event = target.window;
-        event.child = XCB_NONE;
-        event.event_x = static_cast<int16_t>(px);
-        event.event_y = static_cast<int16_t>(py);
-        event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
-        event.same_screen = 1;
-        const uint32_t mask =
-            type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE;
-        xcb_send_event(connection_, 0, target.window, mask, reinterpret_cast<const char*>(&event));
-    };
     const auto motion = [&](int px, int py) {
         xcb_motion_notify_event_t event{};
         event.response_type = XCB_MOTION_NOTIFY;
@@ -169,11 +158,11 @@ bool HostWindow::drag(int x, int y, int toX, int toY) const
         xcb_send_event(connection_, 0, target.window, XCB_EVENT_MASK_POINTER_MOTION,
                        reinterpret_cast<const char*>(&event));
     };
-    button(XCB_BUTTON_PRESS, x, y);
+    sendButton(target.window, XCB_BUTTON_PRESS, x, y, 0);
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; ++i)
         motion(x + (toX - x) * i / kSteps, y + (toY - y) * i / kSteps);
-    button(XCB_BUTTON_RELEASE, toX, toY);
+    sendButton(target.window, XCB_BUTTON_RELEASE, toX, toY, XCB_BUTTON_MASK_1);
     xcb_flush(connection_);
     return true;
 }

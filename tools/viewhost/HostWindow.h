@@ -48,6 +48,8 @@ public:
     int resizeRequests() const { return resizeRequests_; }
 
 private:
+    // One left-button press or release (`type`) at x, y of `target`, with the button `state`.
+    void sendButton(uint32_t target, uint8_t type, int x, int y, uint16_t state) const;
     HostRunLoop& loop_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = 0;
