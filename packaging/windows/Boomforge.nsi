@@ -58,8 +58,9 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "GPL-3.0-or-later"
 !insertmacro MUI_LANGUAGE "English"
 
 ; Removes a bundle of ours: only a folder whose name is the bundle's, so that a damaged
-; registry value can never name anything else. Ends the installation when the folder stays
-; (a program still has the module loaded).
+; registry value can never name anything else. The folder is first renamed, which fails
+; while a program has a file in it open (a host with the module loaded): then nothing is
+; removed and the installation ends, the bundle whole.
 !macro BF_REMOVE_BUNDLE UN
 Function ${UN}RemoveBundle
   Exch $0
@@ -68,12 +69,15 @@ Function ${UN}RemoveBundle
   ${If} $1 == "\${BF_BUNDLE}"
   ${AndIf} ${FileExists} "$0\*.*"
     DetailPrint "Removing $0"
-    RMDir /r "$0"
-    ${If} ${FileExists} "$0\*.*"
-      MessageBox MB_ICONSTOP|MB_OK "$0 could not be removed. Close every program that uses Boomforge, then try again." /SD IDOK
+    RMDir /r "$0.old" ; left by an earlier attempt
+    ClearErrors
+    Rename "$0" "$0.old"
+    ${If} ${Errors}
+      MessageBox MB_ICONSTOP|MB_OK "$0 is in use. Close every program that uses Boomforge, then try again." /SD IDOK
       SetErrorLevel 2
       Abort
     ${EndIf}
+    RMDir /r "$0.old"
   ${EndIf}
   Pop $1
   Pop $0
