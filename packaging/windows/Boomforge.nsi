@@ -60,7 +60,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "GPL-3.0-or-later"
 ; Removes a bundle of ours: only a folder whose name is the bundle's, so that a damaged
 ; registry value can never name anything else. The folder is first renamed, which fails
 ; while a program has a file in it open (a host with the module loaded): then nothing is
-; removed and the installation ends, the bundle whole.
+; removed and the installation ends, the bundle whole. The VST3 folder goes too when nothing
+; else is in it (an install moved to another folder leaves none behind).
 !macro BF_REMOVE_BUNDLE UN
 Function ${UN}RemoveBundle
   Exch $0
@@ -78,6 +79,8 @@ Function ${UN}RemoveBundle
       Abort
     ${EndIf}
     RMDir /r "$0.old"
+    StrCpy $1 $0 -17
+    RMDir $1
   ${EndIf}
   Pop $1
   Pop $0
@@ -161,12 +164,6 @@ Section "Uninstall"
   ${EndIf}
   Push $0
   Call un.RemoveBundle
-  ; The VST3 folder too, when nothing else is in it.
-  StrCpy $1 $0 "" -17
-  ${If} $1 == "\${BF_BUNDLE}"
-    StrCpy $1 $0 -17
-    RMDir $1
-  ${EndIf}
   DeleteRegKey HKLM "${BF_UNINSTALL_KEY}"
   ; $INSTDIR is the uninstaller's own folder.
   Delete "$INSTDIR\${BF_UNINSTALLER}"
