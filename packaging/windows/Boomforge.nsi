@@ -78,7 +78,7 @@ Function ${UN}RemoveBundle
       SetErrorLevel 2
       Abort
     ${EndIf}
-    RMDir /r "$0.old"
+    RMDir /r /REBOOTOK "$0.old"
     StrCpy $1 $0 -17
     RMDir $1
   ${EndIf}
