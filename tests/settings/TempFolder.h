@@ -1,6 +1,11 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with everything in it when the
-// object goes. Paths end in '/'.
+// object goes. Paths are UTF-8 and spelled with the platform's separator ('/' on Linux, '\\' on
+// Windows); names given with '/' are spelled so too, and folder paths end in it.
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +15,14 @@
 #include <unistd.h>
 
 namespace bf::test {
+
+// `path` with every '/' turned into the platform's separator.
+inline std::string native(std::string_view path)
+{
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '/', platform::kPathSeparator);
+    return out;
+}
 
 class TempFolder
 {
@@ -22,30 +35,31 @@ public:
             ("bf_settings_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(base);
         std::filesystem::create_directories(base);
-        path_ = base.string() + "/";
+        path_ = platform::utf8FromPath(base) + platform::kPathSeparator;
     }
     ~TempFolder()
     {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(platform::pathFromUtf8(path_), ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& path() const { return path_; }
-    std::string operator/(std::string_view name) const { return path_ + std::string(name); }
+    std::string operator/(std::string_view name) const { return path_ + native(name); }
 
-    // Creates folder `name` (with parents) and returns its path ending in '/'.
+    // Creates folder `name` (with parents) and returns its path ending in the separator.
     std::string folder(std::string_view name) const
     {
-        std::filesystem::create_directories(path_ + std::string(name));
-        return path_ + std::string(name) + "/";
+        const std::string full = path_ + native(name);
+        std::filesystem::create_directories(platform::pathFromUtf8(full));
+        return full + platform::kPathSeparator;
     }
     // Writes `bytes` to file `name` and returns its path.
     std::string file(std::string_view name, std::string_view bytes) const
     {
-        const std::string full = path_ + std::string(name);
-        std::FILE* f = std::fopen(full.c_str(), "wb");
+        const std::string full = path_ + native(name);
+        std::FILE* f = platform::openFile(full, "wb");
         EXPECT_NE(f, nullptr) << full;
         if (f != nullptr) {
             std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -61,7 +75,7 @@ private:
 // Reads a whole file; "<missing>" when it cannot be opened.
 inline std::string slurp(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = platform::openFile(path, "rb");
     if (f == nullptr)
         return "<missing>";
     std::string out;
