@@ -30,6 +30,25 @@ function(run side out)
   set(${out} "${_out}" PARENT_SCOPE)
 endfunction()
 
+# run_failing(<output variable> program args...): a Windows command that must fail cleanly
+# (exit 1, no crash); the variable gets what it wrote.
+function(run_failing out)
+  execute_process(COMMAND ${_emulator} ${ARGN} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE _rc
+                  OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  if(NOT _rc EQUAL 1)
+    message(FATAL_ERROR "windows: ${ARGN}\nexit ${_rc} where 1 was expected\n${_out}${_err}")
+  endif()
+  set(${out} "${_out}${_err}" PARENT_SCOPE)
+endfunction()
+
+# windows_bundle(<folder>): a Windows bundle of the built module in WORK/<folder>; the path of
+# its binaries folder is left in _binaries.
+macro(windows_bundle folder)
+  set(_binaries "${WORK}/${folder}/Boomforge64.vst3/Contents/x86_64-win")
+  file(MAKE_DIRECTORY "${_binaries}")
+  file(COPY "${WIN_BUNDLE}/Contents/x86_64-win/Boomforge64.vst3" DESTINATION "${_binaries}")
+endmacro()
+
 function(expect_same what a b)
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "${what} differ\n--- Linux:\n${a}\n--- Windows:\n${b}")
@@ -53,7 +72,7 @@ elseif(STEP STREQUAL "state")
   # Each side saves a state after the same edits; each loads the other's.
   run(native unused ${NATIVE_PROBE} save-state "${NATIVE_BUNDLE}" linux.state)
   run(windows unused ${WIN_PROBE} save-state "${WIN_BUNDLE}" windows.state)
-  expect_same_file("The saved states" linux.state windows.state)
+  expect_same_file("The saved states" "${WORK}/linux.state" "${WORK}/windows.state")
   run(native linux ${NATIVE_PROBE} load-state "${NATIVE_BUNDLE}" linux.state linux-again.state)
   run(windows windowsFromLinux ${WIN_PROBE} load-state "${WIN_BUNDLE}" linux.state
       windows-from-linux.state)
@@ -68,8 +87,33 @@ elseif(STEP STREQUAL "state")
   message(STATUS "States match byte for byte both ways")
 
 elseif(STEP STREQUAL "render")
-  # A small complete kit of our own, one content file for both modules.
+  # A small complete kit of our own, one content file for both modules. The kit picks between
+  # alternative recordings at random (seeded from the clock): the layers of the alternatives
+  # after the first ("...1b.wav") are left out, so that every hit has one sound.
   run(native unused ${NATIVE_MKCONTENT} --synthetic kit)
+  file(STRINGS "${WORK}/kit/drumkit.xml" _lines)
+  set(_xml "")
+  set(_layer "")
+  set(_dropped 0)
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "<layer>" OR _layer)
+      string(APPEND _layer "${_line}\n")
+      if(_line MATCHES "</layer>")
+        if(_layer MATCHES "[0-9][b-z]\\.wav<")
+          math(EXPR _dropped "${_dropped} + 1")
+        else()
+          string(APPEND _xml "${_layer}")
+        endif()
+        set(_layer "")
+      endif()
+    else()
+      string(APPEND _xml "${_line}\n")
+    endif()
+  endforeach()
+  if(_dropped EQUAL 0)
+    message(FATAL_ERROR "The synthetic kit has no alternative recordings any more: revisit this")
+  endif()
+  file(WRITE "${WORK}/kit/drumkit.xml" "${_xml}")
   run(native unused ${NATIVE_MKCONTENT} --kit kit -o Boomforge-Content.bfg)
   foreach(_side linux win)
     if(_side STREQUAL "linux")
@@ -93,10 +137,11 @@ elseif(STEP STREQUAL "render")
     run(windows unused ${WIN_BOOMFORGE} render demo.mid -o windows-${_bits}.wav --bits ${_bits}
         --bundle win/Boomforge64.vst3 --quiet)
     run(native result ${NATIVE_PROBE} compare-wav linux-${_bits}.wav windows-${_bits}.wav)
+    string(STRIP "${result}" result)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files linux-${_bits}.wav
                             windows-${_bits}.wav WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE _rc)
     if(_rc EQUAL 0)
-      set(result "${result}(byte-identical files)")
+      set(result "${result} (byte-identical files)")
     endif()
     message(STATUS "${_bits}-bit render: ${result}")
   endforeach()
@@ -124,6 +169,43 @@ elseif(STEP STREQUAL "export")
     math(EXPR _n "${_n} + 1")
   endforeach()
   message(STATUS "${_n} exports byte-identical")
+
+elseif(STEP STREQUAL "badinput")
+  # The Windows tool and module where a user may put them, and without their content.
+  run(native unused ${NATIVE_MKCONTENT} --synthetic kit)
+  run(native unused ${NATIVE_MKCONTENT} --kit kit -o Boomforge-Content.bfg)
+  run(windows unused ${WIN_BOOMFORGE} demo-midi demo.mid)
+
+  # Beyond MAX_PATH, in folders named outside the system code page; the MIDI and WAV files too.
+  string(REPEAT "x" 100 _x)
+  set(_foreign "Ω 音楽 ü")
+  set(_deep "${_foreign}/${_x}/${_x}")
+  windows_bundle("${_deep}")
+  file(COPY "${WORK}/Boomforge-Content.bfg" DESTINATION "${_binaries}")
+  file(COPY_FILE "${WORK}/demo.mid" "${WORK}/${_foreign}/démo Ω.mid")
+  run(windows out ${WIN_BOOMFORGE} render "${_foreign}/démo Ω.mid" --quiet
+      --bundle "${_deep}/Boomforge64.vst3")
+  if(NOT EXISTS "${WORK}/${_foreign}/démo Ω.wav")
+    message(FATAL_ERROR "No WAV file beside the MIDI file:\n${out}")
+  endif()
+
+  # No content file beside the module, and a pointer file naming a share that is not there.
+  windows_bundle(missing)
+  run_failing(out ${WIN_BOOMFORGE} render demo.mid -o missing.wav
+              --bundle missing/Boomforge64.vst3)
+  if(NOT out MATCHES "found no kit: the content file Boomforge-Content.bfg is missing")
+    message(FATAL_ERROR "No missing-content message:\n${out}")
+  endif()
+  windows_bundle(share)
+  file(WRITE "${_binaries}/Boomforge-Settings.txt" "\\\\server\\share\\Boomforge\r\n")
+  run_failing(out ${WIN_BOOMFORGE} render demo.mid -o share.wav --bundle share/Boomforge64.vst3)
+  if(NOT out MATCHES "found no kit")
+    message(FATAL_ERROR "No missing-content message for the share:\n${out}")
+  endif()
+  if(EXISTS "${WORK}/missing.wav" OR EXISTS "${WORK}/share.wav")
+    message(FATAL_ERROR "A failed render left a WAV file behind")
+  endif()
+  message(STATUS "Long and foreign paths render; missing content is reported")
 
 else()
   message(FATAL_ERROR "Compare.cmake: unknown STEP '${STEP}'")

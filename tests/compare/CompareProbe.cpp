@@ -28,16 +28,16 @@ using namespace Steinberg::Vst;
 
 namespace {
 
-std::string hex(const void* data, size_t size)
+// A class id as its four 32-bit words: the same on every system, whatever the byte order of
+// the TUID there (COM's on Windows).
+std::string classId(const TUID cid)
 {
-    std::string out;
-    const auto* p = static_cast<const uint8_t*>(data);
-    char two[3];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(two, sizeof two, "%02x", p[i]);
-        out += two;
-    }
-    return out;
+    const FUID id = FUID::fromTUID(cid);
+    char words[40];
+    std::snprintf(words, sizeof words, "%08X %08X %08X %08X", static_cast<unsigned>(id.getLong1()),
+                  static_cast<unsigned>(id.getLong2()), static_cast<unsigned>(id.getLong3()),
+                  static_cast<unsigned>(id.getLong4()));
+    return words;
 }
 
 std::string text(const char* field, size_t size)
@@ -123,7 +123,7 @@ int describe(const std::string& bundle)
         PClassInfo c;
         if (factory->getClassInfo(i, &c) == kResultOk)
             std::printf("class %d cid=%s cardinality=%d category=%s name=%s\n", i,
-                        hex(c.cid, sizeof c.cid).c_str(), static_cast<int>(c.cardinality),
+                        classId(c.cid).c_str(), static_cast<int>(c.cardinality),
                         text(c.category, sizeof c.category).c_str(),
                         text(c.name, sizeof c.name).c_str());
         PClassInfo2 c2;
@@ -140,7 +140,7 @@ int describe(const std::string& bundle)
             std::printf(
                 "classW %d cid=%s cardinality=%d category=%s name=%s flags=%u sub=%s "
                 "vendor=%s version=%s sdk=%s\n",
-                i, hex(w.cid, sizeof w.cid).c_str(), static_cast<int>(w.cardinality),
+                i, classId(w.cid).c_str(), static_cast<int>(w.cardinality),
                 text(w.category, sizeof w.category).c_str(),
                 text16(w.name, PClassInfo::kNameSize).c_str(), static_cast<unsigned>(w.classFlags),
                 text(w.subCategories, sizeof w.subCategories).c_str(),

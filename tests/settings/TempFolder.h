@@ -13,6 +13,11 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
+#include <wchar.h>
+#endif
 
 namespace bf::test {
 
@@ -33,15 +38,11 @@ public:
         const auto base =
             std::filesystem::temp_directory_path() /
             ("bf_settings_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(base);
+        removeTree(base);  // left by an earlier run
         std::filesystem::create_directories(base);
         path_ = platform::utf8FromPath(base) + platform::kPathSeparator;
     }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(platform::pathFromUtf8(path_), ec);
-    }
+    ~TempFolder() { removeTree(platform::pathFromUtf8(path_)); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -69,6 +70,46 @@ public:
     }
 
 private:
+    // Removes `folder` and everything in it; on Windows through the long-path form, for the
+    // tests that go beyond MAX_PATH.
+    static void removeTree(const std::filesystem::path& folder)
+    {
+#if defined(_WIN32)
+        std::error_code ec;
+        std::wstring absolute = std::filesystem::absolute(folder, ec).native();
+        while (absolute.size() > 3 && (absolute.back() == L'\\' || absolute.back() == L'/'))
+            absolute.pop_back();
+        if (!ec && absolute.size() > 2 && absolute[1] == L':')
+            removeWide(L"\\\\?\\" + absolute);
+#else
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+#endif
+    }
+#if defined(_WIN32)
+    static void removeWide(const std::wstring& folder)
+    {
+        _wfinddata64_t found{};
+        const intptr_t search = ::_wfindfirst64((folder + L"\\*").c_str(), &found);
+        if (search != -1) {
+            do {
+                const std::wstring name = found.name;
+                if (name == L"." || name == L"..")
+                    continue;
+                const std::wstring child = folder + L"\\" + name;
+                if ((found.attrib & _A_SUBDIR) != 0) {
+                    removeWide(child);
+                } else {
+                    ::_wchmod(child.c_str(), _S_IREAD | _S_IWRITE);
+                    ::_wremove(child.c_str());
+                }
+            } while (::_wfindnext64(search, &found) == 0);
+            ::_findclose(search);
+        }
+        ::_wrmdir(folder.c_str());
+    }
+#endif
+
     std::string path_;
 };
 
