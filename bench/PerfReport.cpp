@@ -81,15 +81,24 @@ double residentMegabytes()
            (1024.0 * 1024.0);
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_GrooveLibraryFirstLoad(benchmark::State& state)
 {
     ::unsetenv(GrooveLibrary::kDeveloperFolderVariable);
     for (auto _ : state) {
         const double cpu = processCpuSeconds();
+        const long faults = minorFaults();
         GrooveLibrary library;
         if (!library.load())
             state.SkipWithError("the groove resources are missing");
         state.counters["cpu_ms"] = 1000.0 * (processCpuSeconds() - cpu);
+        state.counters["page_faults"] = static_cast<double>(minorFaults() - faults);
         state.counters["items"] = static_cast<double>(library.itemCount());
     }
 }

@@ -72,13 +72,17 @@ template <typename T>
 void RateConverter::interpolate(const T* window, int64_t windowStart, float scale, int64_t begin,
                                 int64_t end, float* out) const noexcept
 {
-    // Frames before the edge read two recorded values each. They go in short runs of three
-    // steps: positions and fractions, the two values each frame reads, and the blend. The
-    // first and the last step have no branches and no indexed loads, so the compiler
-    // vectorises them; the multiplications and the sum keep their order, so every value is
-    // bit for bit what the one-line formula gives. Recorded positions fit in 32 bits (frames
-    // are int32), which keeps the conversions within what the vector units do.
+    // Frames before the edge read two recorded values each. They go in short runs of four
+    // steps: positions and fractions; the recorded values the run reads, each multiplied by
+    // the scale once; the two values each frame reads; and the blend. All but the third step
+    // have no branches and no indexed loads, so the compiler vectorises them; the
+    // multiplications and the sum keep their order, so every value is bit for bit what the
+    // one-line formula gives. Recorded positions fit in 32 bits (frames are int32), which
+    // keeps the conversions within what the vector units do.
     constexpr int64_t kRun = 256;
+    // Recorded values a run may read: kRun + 1 at a ratio up to 1 (all conversions go
+    // upwards); a run that reads more (a ratio above 1) takes them straight from the window.
+    constexpr int32_t kSpan = kRun + 8;
     const int64_t safeEnd = std::min(end, std::max(begin, edge_));
     const auto start = static_cast<int32_t>(windowStart);
     const double step = unity_ ? 1.0 : ratio_;
@@ -87,6 +91,7 @@ void RateConverter::interpolate(const T* window, int64_t windowStart, float scal
     float f[kRun];
     float a[kRun];
     float b[kRun];
+    float scaled[kSpan];
     int64_t i = begin;
     while (i < safeEnd) {
         const auto n = static_cast<int32_t>(std::min(kRun, safeEnd - i));
@@ -98,13 +103,25 @@ void RateConverter::interpolate(const T* window, int64_t windowStart, float scal
             k[j] = static_cast<int32_t>(x);
             f[j] = static_cast<float>(x - static_cast<double>(k[j]));
         }
-        for (int32_t j = 0; j < n; ++j) {
-            a[j] = static_cast<float>(window[k[j] - start]);
-            b[j] = static_cast<float>(window[k[j] + 1 - start]);
+        const int32_t low = k[0];
+        const int32_t span = k[n - 1] + 2 - low;
+        if (span <= kSpan) {
+            const T* from = window + (low - start);
+            for (int32_t j = 0; j < span; ++j)
+                scaled[j] = static_cast<float>(from[j]) * scale;
+            for (int32_t j = 0; j < n; ++j) {
+                a[j] = scaled[k[j] - low];
+                b[j] = scaled[k[j] + 1 - low];
+            }
+        } else {
+            for (int32_t j = 0; j < n; ++j) {
+                a[j] = static_cast<float>(window[k[j] - start]) * scale;
+                b[j] = static_cast<float>(window[k[j] + 1 - start]) * scale;
+            }
         }
         float* to = out + (i - begin);
         for (int32_t j = 0; j < n; ++j)
-            to[j] = (1.0f - f[j]) * (a[j] * scale) + f[j] * (b[j] * scale);
+            to[j] = (1.0f - f[j]) * a[j] + f[j] * b[j];
         i += n;
     }
     // The last frames reach past the recording, where the values are 0.
