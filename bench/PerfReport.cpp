@@ -4,6 +4,8 @@
 //    them (create, 48 kHz set-up, activate): time and resident memory of the first and of a
 //    further one;
 //  - the kit load: the content file of the bundle read, decoded and converted to 48 kHz;
+//  - a plug-in scan as a process of its own (load the module, create, set up, release): its
+//    time and its peak memory;
 //  - a whole `boomforge render` process on a dense two-minute MIDI file that plays all 17
 //    kit pieces (the file is written by this program).
 //
@@ -18,6 +20,7 @@
 #include "host/Module.h"
 #include "host/PluginInstance.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -220,6 +223,55 @@ void BM_KitLoad48k(benchmark::State& state)
 }
 BENCHMARK(BM_KitLoad48k)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double cpuMilliseconds(const rusage& usage)
+{
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// Runs `argv` with its output discarded; the child's resource use in `usage`. False when it
+// could not be started or did not exit with status 0.
+bool runProcess(std::vector<std::string> args, rusage& usage)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int status = 0;
+    const bool ok = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+                    ::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return ok;
+}
+
+// A DAW's scan of the module, with the content file in place: the whole process, from start to
+// exit, and its peak resident memory.
+void BM_PluginScanProcess(benchmark::State& state)
+{
+    const std::string scanner = BF_SCAN_PATH;
+    double peak = 0.0;
+    double cpu = 0.0;
+    for (auto _ : state) {
+        rusage usage{};
+        const auto start = Clock::now();
+        if (!runProcess({scanner, bundle()}, usage)) {
+            state.SkipWithError("plugin_scan failed");
+            break;
+        }
+        state.SetIterationTime(seconds(start));
+        peak = std::max(peak, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        cpu += cpuMilliseconds(usage);
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["cpu_ms"] = cpu / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_PluginScanProcess)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void BM_RenderDenseFileProcess(benchmark::State& state)
 {
     const std::string tool = setting("BF_PERF_BOOMFORGE", BF_BOOMFORGE_PATH);
@@ -236,32 +288,23 @@ void BM_RenderDenseFileProcess(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    const std::string b = bundle();
-    std::vector<std::string> args = {tool, "render", midi,    "-o",     wav, "--bundle",
-                                     b,    "--rate", "48000", "--tail", "2", "--quiet"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::vector<std::string> args = {tool,     "render", midi,    "-o",     wav, "--bundle",
+                                           bundle(), "--rate", "48000", "--tail", "2", "--quiet"};
+    double peak = 0.0;
+    double cpu = 0.0;
     for (auto _ : state) {
+        rusage usage{};
         const auto start = Clock::now();
-        pid_t child = 0;
-        int status = 0;
-        if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) != 0 ||
-            ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        if (!runProcess(args, usage)) {
             state.SkipWithError("boomforge render failed");
             break;
         }
         state.SetIterationTime(seconds(start));
+        peak = std::max(peak, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        cpu += cpuMilliseconds(usage);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = peak;
+    state.counters["cpu_ms"] = cpu / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
