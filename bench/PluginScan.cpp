@@ -2,7 +2,8 @@
 // create the instrument (component and controller), set it up for processing, release it and
 // unload. perf_report times this process and reads its peak memory.
 //
-// Usage: plugin_scan BUNDLE. Exit status 0 when the instrument was created and set up.
+// Usage: plugin_scan BUNDLE. Prints the process's peak resident memory in kB; exit status 0
+// when the instrument was created and set up.
 #include "host/HostContext.h"
 #include "host/Module.h"
 #include "host/PluginInstance.h"
@@ -32,5 +33,16 @@ int main(int argc, char** argv)
         instance->setupProcessing(48000.0, 512, Steinberg::Vst::kRealtime) == Steinberg::kResultOk;
     instance.reset();  // terminates the component and the controller
     module.reset();
+    // The high-water mark of this process's own memory.
+    long peakKb = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &peakKb) == 1)
+                break;
+        }
+        std::fclose(status);
+    }
+    std::printf("%ld\n", peakKb);
     return setUp ? 0 : 1;
 }
