@@ -4,6 +4,8 @@
 //    them (create, 48 kHz set-up, activate): time and resident memory of the first and of a
 //    further one;
 //  - the kit load: the content file of the bundle read, decoded and converted to 48 kHz;
+//  - a plug-in scan as a process of its own (load the module, create, set up, release): its
+//    time and its peak memory;
 //  - a whole `boomforge render` process on a dense two-minute MIDI file that plays all 17
 //    kit pieces (the file is written by this program).
 //
@@ -18,6 +20,7 @@
 #include "host/Module.h"
 #include "host/PluginInstance.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -81,19 +84,134 @@ double residentMegabytes()
            (1024.0 * 1024.0);
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_GrooveLibraryFirstLoad(benchmark::State& state)
 {
     ::unsetenv(GrooveLibrary::kDeveloperFolderVariable);
     for (auto _ : state) {
         const double cpu = processCpuSeconds();
+        const long faults = minorFaults();
         GrooveLibrary library;
         if (!library.load())
             state.SkipWithError("the groove resources are missing");
         state.counters["cpu_ms"] = 1000.0 * (processCpuSeconds() - cpu);
+        state.counters["page_faults"] = static_cast<double>(minorFaults() - faults);
         state.counters["items"] = static_cast<double>(library.itemCount());
     }
 }
 BENCHMARK(BM_GrooveLibraryFirstLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The processes next: the peak memory of a child counts what this process held when it
+// started it, which is little before the kits below are loaded.
+double cpuMilliseconds(const rusage& usage)
+{
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// Runs `argv`; the child's resource use in `usage`, its output in `output` (discarded when
+// null). False when it could not be started or did not exit with status 0.
+bool runProcess(std::vector<std::string> args, rusage& usage, std::string* output = nullptr)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    if (output != nullptr && ::pipe(pipeEnds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output != nullptr) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (output != nullptr) {
+        ::close(pipeEnds[1]);
+        char buffer[256];
+        ssize_t n = 0;
+        while (started && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            output->append(buffer, static_cast<size_t>(n));
+        ::close(pipeEnds[0]);
+    }
+    int status = 0;
+    return started && ::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// A DAW's scan of the module, with the content file in place: the whole process, from start to
+// exit, and its peak resident memory (which the scanner reports itself: a child's rusage
+// would count this process's memory too once it has loaded kits).
+void BM_PluginScanProcess(benchmark::State& state)
+{
+    const std::string scanner = BF_SCAN_PATH;
+    double peak = 0.0;
+    double cpu = 0.0;
+    for (auto _ : state) {
+        rusage usage{};
+        std::string output;
+        const auto start = Clock::now();
+        if (!runProcess({scanner, bundle()}, usage, &output)) {
+            state.SkipWithError("plugin_scan failed");
+            break;
+        }
+        state.SetIterationTime(seconds(start));
+        peak = std::max(peak, std::atof(output.c_str()) / 1024.0);
+        cpu += cpuMilliseconds(usage);
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["cpu_ms"] = cpu / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_PluginScanProcess)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_RenderDenseFileProcess(benchmark::State& state)
+{
+    const std::string tool = setting("BF_PERF_BOOMFORGE", BF_BOOMFORGE_PATH);
+    if (!fs::exists(contentFile()) || !fs::exists(tool)) {
+        state.SkipWithError("no content file in the bundle, or no boomforge tool");
+        return;
+    }
+    const fs::path folder = fs::temp_directory_path() / ("bf_perf_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string midi = (folder / "dense.mid").string();
+    const std::string wav = (folder / "dense.wav").string();
+    std::string error;
+    if (!tool::writeSmfFile(midi, bench::denseMidiFile(), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::vector<std::string> args = {tool,     "render", midi,    "-o",     wav, "--bundle",
+                                           bundle(), "--rate", "48000", "--tail", "2", "--quiet"};
+    double peak = 0.0;
+    double cpu = 0.0;
+    for (auto _ : state) {
+        rusage usage{};
+        const auto start = Clock::now();
+        if (!runProcess(args, usage)) {
+            state.SkipWithError("boomforge render failed");
+            break;
+        }
+        state.SetIterationTime(seconds(start));
+        peak = std::max(peak, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        cpu += cpuMilliseconds(usage);
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["cpu_ms"] = cpu / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_RenderDenseFileProcess)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The instrument's core (what the processor derives from) made ready at 48 kHz: its kit load,
 // its groove library, its players. The first core builds the sample store, a further one
@@ -210,53 +328,6 @@ void BM_KitLoad48k(benchmark::State& state)
         static_cast<double>(fs::file_size(contentFile())) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_KitLoad48k)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_RenderDenseFileProcess(benchmark::State& state)
-{
-    const std::string tool = setting("BF_PERF_BOOMFORGE", BF_BOOMFORGE_PATH);
-    if (!fs::exists(contentFile()) || !fs::exists(tool)) {
-        state.SkipWithError("no content file in the bundle, or no boomforge tool");
-        return;
-    }
-    const fs::path folder = fs::temp_directory_path() / ("bf_perf_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string midi = (folder / "dense.mid").string();
-    const std::string wav = (folder / "dense.wav").string();
-    std::string error;
-    if (!tool::writeSmfFile(midi, bench::denseMidiFile(), error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const std::string b = bundle();
-    std::vector<std::string> args = {tool, "render", midi,    "-o",     wav, "--bundle",
-                                     b,    "--rate", "48000", "--tail", "2", "--quiet"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        pid_t child = 0;
-        int status = 0;
-        if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) != 0 ||
-            ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
-            state.SkipWithError("boomforge render failed");
-            break;
-        }
-        state.SetIterationTime(seconds(start));
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-}
-BENCHMARK(BM_RenderDenseFileProcess)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace bf

@@ -61,6 +61,10 @@ private:
     double ratio_;
     bool unity_;
     int64_t edge_;
+    // ratio_ = mantissa_ / 2^shift_ exactly (a float ratio has 24 significant bits), so that
+    // positions can be worked out in integers; shift_ < 0 when they cannot.
+    int32_t mantissa_ = 0;
+    int32_t shift_ = -1;
 };
 
 // Resamples `frames` values of `in` to `length` (from convertedLength) values. Null when out

@@ -44,6 +44,12 @@ std::string textValue(const char* text)
     return text != nullptr ? std::string(text) : std::string();
 }
 
+// A view of an attribute value of the document, which the catalogue keeps; "" when absent.
+std::string_view viewValue(const char* text)
+{
+    return text != nullptr ? std::string_view(text) : std::string_view("");
+}
+
 // Children are walked as the first child of a name, then the next element of the same name.
 size_t countNamed(const XmlElement* first)
 {
@@ -64,6 +70,18 @@ size_t countItems(const XmlElement* root)
 }
 
 }  // namespace
+
+GrooveCatalogue::GrooveCatalogue() = default;
+GrooveCatalogue::~GrooveCatalogue() = default;
+
+std::span<GrooveItem> GrooveCatalogue::takeItems(size_t count) noexcept
+{
+    if (count > items_.size() - itemsTaken_)
+        return {};
+    const std::span<GrooveItem> taken(items_.data() + itemsTaken_, count);
+    itemsTaken_ += count;
+    return taken;
+}
 
 std::shared_ptr<const GrooveCatalogue> GrooveCatalogue::build(std::string_view text,
                                                               std::unique_ptr<uint8_t[]> block,
@@ -108,6 +126,9 @@ std::shared_ptr<const GrooveCatalogue> GrooveCatalogue::create(
 void GrooveCatalogue::clearTree() noexcept
 {
     superStyles_.clear();
+    items_.clear();
+    itemsTaken_ = 0;
+    document_.reset();
     notes_.clear();
     events_.clear();
     path_.clear();
@@ -118,14 +139,16 @@ void GrooveCatalogue::parse(std::unique_ptr<char[]> text, size_t size)
 {
     if (!text || size == 0)
         return;
-    const std::unique_ptr<XmlDocument> document = XmlDocument::parseBuffer(std::move(text), size);
+    std::unique_ptr<XmlDocument> document = XmlDocument::parseBuffer(std::move(text), size);
     if (!document)
         return;
     const XmlElement* root = document->root();
     path_ = textValue(root->attribute("Path"));
     fromFile_ = integerValue(root->attribute("FromFile")) != 0;
 
-    notes_.reserve(countItems(root));
+    const size_t itemCount = countItems(root);
+    notes_.reserve(itemCount);
+    items_.resize(itemCount);
     MidiFile reader;
     const XmlElement* firstSuper = root->child("SuperStyle");
     superStyles_.reserve(countNamed(firstSuper));
@@ -138,23 +161,31 @@ void GrooveCatalogue::parse(std::unique_ptr<char[]> text, size_t size)
             GrooveStyle& style = superStyle.styles.emplace_back();
             style.name = textValue(st->attribute("Name"));
             const XmlElement* firstGroove = st->child("Groove");
-            style.grooves.reserve(countNamed(firstGroove));
-            for (const XmlElement* g = firstGroove; g != nullptr; g = g->nextSameName()) {
-                GrooveItem& groove = style.grooves.emplace_back();
-                readItem(*g, groove, reader);
-                const XmlElement* firstFill = g->child("Fill");
-                groove.fills.reserve(countNamed(firstFill));
-                for (const XmlElement* f = firstFill; f != nullptr; f = f->nextSameName())
-                    readItem(*f, groove.fills.emplace_back(), reader);
+            const std::span<GrooveItem> grooves = takeItems(countNamed(firstGroove));
+            style.grooves = grooves;
+            size_t g = 0;
+            for (const XmlElement* ge = firstGroove; ge != nullptr && g < grooves.size();
+                 ge = ge->nextSameName(), ++g) {
+                GrooveItem& groove = grooves[g];
+                readItem(*ge, groove, reader);
+                const XmlElement* firstFill = ge->child("Fill");
+                const std::span<GrooveItem> fills = takeItems(countNamed(firstFill));
+                groove.fills = fills;
+                size_t f = 0;
+                for (const XmlElement* fe = firstFill; fe != nullptr && f < fills.size();
+                     fe = fe->nextSameName(), ++f)
+                    readItem(*fe, fills[f], reader);
             }
         }
     }
+    // The items' texts are views of the document's values.
+    document_ = std::move(document);
 }
 
 void GrooveCatalogue::readItem(const XmlElement& element, GrooveItem& item, MidiFile& reader)
 {
-    item.name = textValue(element.attribute("Name"));
-    item.path = textValue(element.attribute("Path"));
+    item.name = viewValue(element.attribute("Name"));
+    item.path = viewValue(element.attribute("Path"));
     item.offset = unsignedValue(element.attribute("Offset"));
     item.size = unsignedValue(element.attribute("Size"));
     item.index = static_cast<uint32_t>(notes_.size());

@@ -22,11 +22,16 @@
 namespace bf {
 
 class MidiFile;
+class XmlDocument;
 class XmlElement;
 
 class GrooveCatalogue
 {
 public:
+    ~GrooveCatalogue();
+    GrooveCatalogue(const GrooveCatalogue&) = delete;
+    GrooveCatalogue& operator=(const GrooveCatalogue&) = delete;
+
     // Takes the MIDI block over (may be null) and parses the catalogue document `text` (may be
     // empty: no tree). Every item's file is read from the block as far as the block reaches.
     // Null only when memory runs out.
@@ -60,7 +65,7 @@ public:
     const MidiEventList& notes(uint32_t index) const noexcept { return notes_[index]; }
 
 private:
-    GrooveCatalogue() = default;
+    GrooveCatalogue();
     // The block is either owned or lent (one of the two is null).
     static std::shared_ptr<const GrooveCatalogue> create(std::unique_ptr<char[]> text,
                                                          size_t textSize,
@@ -71,10 +76,20 @@ private:
     void parse(std::unique_ptr<char[]> text, size_t size);
     void clearTree() noexcept;
     void readItem(const XmlElement& element, GrooveItem& item, MidiFile& reader);
+    // The next `count` places of items_ (which was sized for every item); empty when the tree
+    // has more items than were counted.
+    std::span<GrooveItem> takeItems(size_t count) noexcept;
 
     bool fromFile_ = false;
     std::string path_;
     std::vector<GrooveSuperStyle> superStyles_;
+    // Every groove and fill: a style's grooves side by side, then each groove's fills side by
+    // side. Sized once; the tree's spans point into it.
+    std::vector<GrooveItem, PrefaultedAllocator<GrooveItem>> items_;
+    size_t itemsTaken_ = 0;
+    // The parsed document whose attribute values the items' texts view (null for a catalogue
+    // from a pack, whose texts are views of the pack).
+    std::unique_ptr<XmlDocument> document_;
     std::unique_ptr<uint8_t[]> ownedBlock_;
     const uint8_t* block_ = nullptr;
     size_t blockSize_ = 0;

@@ -3,8 +3,8 @@
 //   event count, offset of the notes table, offset of the events;
 //   the tree: Path, super-style count, then per super-style its name and style count, per
 //   style its name and groove count, per groove its item record and fill count, per fill its
-//   item record (an item record: name, path, offset, size, index; a string: its byte count
-//   and its bytes, padded to a whole word);
+//   item record (an item record: name, path, offset, size, index; a string: its byte count,
+//   its bytes and at least one zero byte, padded to a whole word);
 //   the notes table, one row per item: first event, event count, the four signature bytes,
 //   bar length and bars per whole note (floats), bar count, note-36 count;
 //   the events (16-byte aligned), as the compiler lays out MidiEvent.
@@ -14,12 +14,13 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace bf {
 namespace {
 
 constexpr uint8_t kMagic[4] = {'B', 'F', 'G', 'P'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr size_t kHeaderWords = 10;
 constexpr size_t kNoteRowWords = 7;
 
@@ -39,12 +40,13 @@ public:
         std::memcpy(&w, &v, sizeof w);
         word(w);
     }
-    void text(const std::string& s)
+    void text(std::string_view s)
     {
         word(static_cast<uint32_t>(s.size()));
         bytes.insert(bytes.end(), s.begin(), s.end());
-        while (bytes.size() % 4 != 0)
+        do
             bytes.push_back(0);
+        while (bytes.size() % 4 != 0);
     }
     void item(const GrooveItem& item)
     {
@@ -171,21 +173,21 @@ public:
             ok_ = false;
         return ok_ ? n : 0;
     }
-    std::string text()
+    // A view of a string of the pack, which ends in a zero byte; "" when damaged.
+    std::string_view text()
     {
         const uint32_t n = word();
-        const size_t padded = (static_cast<size_t>(n) + 3) & ~size_t{3};
-        if (!ok_ || padded < n || end_ - at_ < padded) {
+        const size_t padded = (static_cast<size_t>(n) + 4) & ~size_t{3};
+        if (!ok_ || padded <= n || end_ - at_ < padded || bytes_[at_ + n] != 0) {
             ok_ = false;
-            return {};
+            return "";
         }
-        std::string s(reinterpret_cast<const char*>(bytes_.data() + at_), n);
+        const std::string_view s(reinterpret_cast<const char*>(bytes_.data() + at_), n);
         at_ += padded;
         return s;
     }
-    GrooveItem item(uint32_t items)
+    void item(uint32_t items, GrooveItem& item)
     {
-        GrooveItem item;
         item.name = text();
         item.path = text();
         item.offset = word();
@@ -193,7 +195,6 @@ public:
         item.index = word();
         if (item.index >= items)
             ok_ = false;
-        return item;
     }
 
 private:
@@ -242,24 +243,37 @@ std::shared_ptr<const GrooveCatalogue> GrooveCatalogue::fromPack(std::span<const
     try {
         Reader tree(pack, headerBytes, notesAt);
         catalogue->path_ = tree.text();
-        constexpr size_t kItemBytes = 20;  // two empty strings and three words
-        const uint32_t superCount = tree.count(8);
+        constexpr size_t kItemBytes = 28;  // two empty strings and three words
+        // Every item record names an item of the pack, so there are at most `items` of them;
+        // more make the pack damaged (takeItems gives an empty span, and the count is wrong).
+        if (static_cast<uint64_t>(items) * kItemBytes > notesAt - headerBytes)
+            return nullptr;
+        catalogue->items_.resize(items);
+        const uint32_t superCount = tree.count(12);
         catalogue->superStyles_.resize(superCount);
         for (GrooveSuperStyle& superStyle : catalogue->superStyles_) {
             superStyle.name = tree.text();
-            superStyle.styles.resize(tree.count(8));
+            superStyle.styles.resize(tree.count(12));
             for (GrooveStyle& style : superStyle.styles) {
                 style.name = tree.text();
-                style.grooves.resize(tree.count(kItemBytes + 4));
-                for (GrooveItem& groove : style.grooves) {
-                    groove = tree.item(items);
-                    groove.fills.resize(tree.count(kItemBytes));
-                    for (GrooveItem& fill : groove.fills)
-                        fill = tree.item(items);
+                const uint32_t grooveCount = tree.count(kItemBytes + 4);
+                const std::span<GrooveItem> grooves = catalogue->takeItems(grooveCount);
+                if (grooves.size() != grooveCount)
+                    return nullptr;
+                style.grooves = grooves;
+                for (GrooveItem& groove : grooves) {
+                    tree.item(items, groove);
+                    const uint32_t fillCount = tree.count(kItemBytes);
+                    const std::span<GrooveItem> fills = catalogue->takeItems(fillCount);
+                    if (fills.size() != fillCount)
+                        return nullptr;
+                    groove.fills = fills;
+                    for (GrooveItem& fill : fills)
+                        tree.item(items, fill);
                 }
             }
         }
-        if (!tree.ok())
+        if (!tree.ok() || catalogue->itemsTaken_ != items)
             return nullptr;
 
         Reader rows(pack, notesAt, eventsAt);

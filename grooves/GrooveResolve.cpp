@@ -93,7 +93,7 @@ void GrooveLibrary::prepareNotes(GrooveSlot& slot, const GrooveItem& item) noexc
     slot.resolved = &source;
     slot.source = &source;
     slot.working = &working;
-    slot.name = item.name.c_str();
+    slot.name = item.name.data() != nullptr ? item.name.data() : "";  // zero-terminated
     slot.offset = static_cast<int32_t>(item.offset);
     slot.size = static_cast<int32_t>(item.size);
 

@@ -57,7 +57,7 @@ constexpr int32_t kDataClear = 4;
 constexpr int32_t kDataJump = 5;
 constexpr int32_t kDataCleared = 6;
 
-bool isIntroName(const std::string& name)
+bool isIntroName(std::string_view name)
 {
     return !name.empty() && (name[0] == 'I' || name[0] == 'i');
 }
@@ -65,7 +65,7 @@ bool isIntroName(const std::string& name)
 // A file name for an item: "Groove 03 - 8th Closed Hi-Hat.mid". A name that carries its own
 // numbering ("Intro 02 - …", "Fill 03 - …") is used as it is. Characters that no file system
 // takes become '_'.
-std::string exportName(const char* what, int32_t number, const std::string& name)
+std::string exportName(const char* what, int32_t number, std::string_view name)
 {
     size_t word = 0;
     while (word < name.size() && std::isalpha(static_cast<unsigned char>(name[word])))

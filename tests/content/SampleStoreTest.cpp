@@ -298,6 +298,32 @@ TEST_F(SharedStore, FileCutWhileLoading)
     EXPECT_EQ(load(kit, 48000), 0);
 }
 
+// Long sounds at ratios whose positions take every path of the converter (shifts from 22 to
+// 27 bits, a ratio of exactly 1/16, downwards), run in uneven chunks as the loader runs them:
+// the values of the frame-by-frame formula.
+TEST(RateConverterValues, MatchTheFormulaAtAnyRatio)
+{
+    const std::vector<int16_t> in = noise(100003, 77);
+    const struct
+    {
+        int32_t from, to;
+    } cases[] = {{44100, 48000}, {11025, 48000}, {8000, 44100}, {3000, 48000},
+                 {44100, 44101}, {7, 9},         {96000, 48000}};
+    for (const auto& c : cases) {
+        const std::vector<float> expected = reference(in, c.from, c.to);
+        const auto length = static_cast<int32_t>(expected.size());
+        const RateConverter converter(static_cast<int32_t>(in.size()), c.from, c.to, length);
+        std::vector<float> out(expected.size(), -1.0f);
+        for (int64_t begin = 0; begin < length; begin += 7919) {
+            const int64_t end = std::min<int64_t>(begin + 7919, length);
+            int64_t first = 0, last = 0;
+            converter.inputRange(begin, end, first, last);
+            converter.run(in.data() + first, first, kPcm16Scale, begin, end, out.data() + begin);
+        }
+        EXPECT_EQ(out, expected) << c.from << " -> " << c.to;
+    }
+}
+
 TEST(RateConverterRanges, CoverWhatEachChunkReads)
 {
     // 44.1 kHz to 48 kHz: output frames [1000, 2000) read recorded values 918..1837.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace bf {
@@ -28,6 +29,24 @@ struct AlignedPack
     std::vector<MidiEvent> storage;
     size_t size;
 };
+
+// Every item's texts lie inside the pack, each followed by a zero byte there.
+void expectTextsInside(const GrooveCatalogue& catalogue, const AlignedPack& pack)
+{
+    const auto* begin = reinterpret_cast<const char*>(pack.span().data());
+    const auto* end = begin + pack.size;
+    const auto inside = [&](std::string_view text) {
+        return text.data() >= begin && text.data() + text.size() < end &&
+               text.data()[text.size()] == '\0';
+    };
+    for (const GrooveSuperStyle& s : catalogue.superStyles())
+        for (const GrooveStyle& t : s.styles)
+            for (const GrooveItem& g : t.grooves) {
+                EXPECT_TRUE(inside(g.name) && inside(g.path)) << g.index;
+                for (const GrooveItem& f : g.fills)
+                    EXPECT_TRUE(inside(f.name) && inside(f.path)) << f.index;
+            }
+}
 
 class GroovePack : public testing::Test
 {
@@ -66,6 +85,7 @@ TEST_F(GroovePack, GivesTheParsedCatalogueWithNotesInPlace)
     const auto packed = read(pack);
     ASSERT_NE(packed, nullptr);
     test::expectSameCatalogue(*packed, *parsed_);
+    expectTextsInside(*packed, pack);
     EXPECT_EQ(packed->block(), block_.data());
     EXPECT_TRUE(packed->notes(0).isView());
     const auto* events = reinterpret_cast<const uint8_t*>(&packed->notes(0).storedEvent(0));
@@ -110,6 +130,7 @@ TEST_F(GroovePack, DamagedPacksStayInsideTheirBytes)
                         for (const GrooveItem& f : g.fills)
                             ASSERT_LT(f.index, catalogue->itemCount());
                     }
+            expectTextsInside(*catalogue, pack);
             // Every event a view shows lies inside the pack.
             const auto* begin = reinterpret_cast<const uint8_t*>(pack.storage.data());
             for (uint32_t i = 0; i < catalogue->itemCount(); ++i) {
@@ -123,6 +144,30 @@ TEST_F(GroovePack, DamagedPacksStayInsideTheirBytes)
                 ASSERT_LE(end, begin + pack.size);
             }
         }
+    }
+}
+
+// Texts are handed on as C strings: a pack whose item name lost its zero byte is refused, and
+// no changed byte makes a text run on.
+TEST_F(GroovePack, RefusesATextWithoutItsZeroByte)
+{
+    const AlignedPack intact(bytes_);
+    const auto packed = read(intact);
+    ASSERT_NE(packed, nullptr);
+    const std::string_view name = packed->superStyles()[0].styles[0].grooves[0].name;
+    ASSERT_FALSE(name.empty());
+    const auto terminator = static_cast<size_t>(
+        name.data() + name.size() - reinterpret_cast<const char*>(intact.span().data()));
+    std::vector<uint8_t> damaged = bytes_;
+    damaged[terminator] = 'x';
+    EXPECT_EQ(read(AlignedPack(damaged)), nullptr);
+
+    for (size_t at = 0; at < bytes_.size(); ++at) {
+        damaged = bytes_;
+        damaged[at] = 'x';
+        const AlignedPack pack(damaged);
+        if (const auto catalogue = read(pack))
+            expectTextsInside(*catalogue, pack);
     }
 }
 

@@ -123,7 +123,7 @@ bool checkGrooveAddress(const GrooveLibrary& library, const GrooveAddress& addre
         GrooveAddress parent = address;
         parent.levels = 3;
         return outside(3, groove.fills.size(),
-                       "groove " + parent.text() + " \"" + groove.name + "\"");
+                       "groove " + parent.text() + " \"" + std::string(groove.name) + "\"");
     }
     return true;
 }

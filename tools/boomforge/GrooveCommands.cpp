@@ -166,9 +166,9 @@ private:
         const std::string details = bars(notes) + ", " + std::to_string(ts.numerator) + "/" +
                                     std::to_string(denominator) + ", " +
                                     plural(g.fills.size(), "fill");
-        return entry(a, g.name, details, parentMatched, [&](bool matched) {
+        return entry(a, std::string(g.name), details, parentMatched, [&](bool matched) {
             return children(a, g.fills, [&](const GrooveItem& f, const GrooveAddress& b) {
-                return entry(b, f.name, bars(library_.source(f)), matched,
+                return entry(b, std::string(f.name), bars(library_.source(f)), matched,
                              [](bool) { return false; });
             });
         });

@@ -278,11 +278,13 @@ bool Renderer::render(const SmfSong& song, const BlockSink& sink, const Progress
                 right[static_cast<size_t>(i)] += busRight[i];
             }
         }
-        float peak = 0.0f;
+        // Silent: no sample reaches kSilence (a NaN does not). An int flag, so that the
+        // loop is vectorised.
+        int32_t loud = 0;
         for (int32_t i = 0; i < frames; ++i)
-            peak = std::max({peak, std::fabs(left[static_cast<size_t>(i)]),
-                             std::fabs(right[static_cast<size_t>(i)])});
-        silentRun = peak < kSilence ? silentRun + frames : 0;
+            loud |= static_cast<int32_t>(std::fabs(left[static_cast<size_t>(i)]) >= kSilence) |
+                    static_cast<int32_t>(std::fabs(right[static_cast<size_t>(i)]) >= kSilence);
+        silentRun = loud != 0 ? 0 : silentRun + frames;
         if (!sink(left.data(), right.data(), frames)) {
             error = "cannot write the rendered audio";
             return false;

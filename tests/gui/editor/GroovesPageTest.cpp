@@ -204,7 +204,7 @@ TEST_F(GroovesPageTest, StyleGrooveAndFillClicksSendTheirRecordsAndFillTheLists)
     EXPECT_FALSE(gui->control(580)->isVisible());
     ASSERT_EQ(list(kFills)->rowCount(), static_cast<int32_t>(style.grooves[1].fills.size()));
     EXPECT_TRUE(list(kGrooves)->row(1)->isActive());
-    EXPECT_STREQ(gui->grooveNameDisplay()->getText(), style.grooves[1].name.c_str());
+    EXPECT_STREQ(gui->grooveNameDisplay()->getText(), style.grooves[1].name.data());
     EXPECT_TRUE(gui->grooveNameDisplay()->isShown());
     EXPECT_FALSE(gui->control(0)->isVisible());
     // The processor's play position reaches the auditioned row.

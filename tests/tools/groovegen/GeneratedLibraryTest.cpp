@@ -153,7 +153,7 @@ TEST_F(ShippedLibrary, ItemNamesFollowThePatterns)
     const std::regex groove(R"(Groove (\d\d) - (.+) - (4/4|6/8) - [A-Z][A-Za-z -]+)");
     const std::regex fill(R"(Fill (\d\d) - Groove (\d\d) - (.+) - (4/4|6/8))");
     for (const ItemRef& r : items_) {
-        const std::string& name = r.item->name;
+        const std::string name(r.item->name);
         const std::string meter = sixEight(r) ? "6/8" : "4/4";
         std::smatch m;
         if (isIntro(r)) {
