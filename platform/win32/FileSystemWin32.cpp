@@ -11,7 +11,7 @@ std::FILE* openFile(const std::string& path, const char* mode) noexcept
     try {
         if (path.empty() || mode == nullptr || path.find('\0') != std::string::npos)
             return nullptr;
-        const std::wstring widePath = win32::widen(path);
+        const std::wstring widePath = win32::widenPath(path);
         const std::wstring wideMode = win32::widen(mode);
         if (widePath.empty() || wideMode.empty())
             return nullptr;
@@ -33,12 +33,12 @@ int64_t tellFile(std::FILE* file) noexcept
 
 std::filesystem::path pathFromUtf8(std::string_view path)
 {
-    return std::filesystem::path(win32::widen(path));
+    return std::filesystem::path(win32::widenPath(path));
 }
 
 std::string utf8FromPath(const std::filesystem::path& path)
 {
-    return win32::narrow(path.native());
+    return win32::narrow(win32::withoutLongPathPrefix(path.native()));
 }
 
 FileState fileState(const std::string& path) noexcept
