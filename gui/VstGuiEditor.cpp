@@ -1,6 +1,14 @@
 #include "gui/VstGuiEditor.h"
 
+#ifdef _WIN32
+namespace bf {
+// Windows run on the host's own message loop: there is no run loop to hold.
+class Vst3RunLoop
+{};
+}  // namespace bf
+#else
 #include "gui/Vst3RunLoop.h"
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -62,9 +70,13 @@ CMessageResult VSTGUIEditor::notify(CBaseObject* sender, IdStringPtr message)
 
 tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported(FIDString type)
 {
-    return sameType(type, kPlatformTypeX11EmbedWindowID) || sameType(type, kPlatformTypeHeadless)
-               ? kResultTrue
-               : kResultFalse;
+#ifdef _WIN32
+    const FIDString window = kPlatformTypeHWND;
+#else
+    const FIDString window = kPlatformTypeX11EmbedWindowID;
+#endif
+    return sameType(type, window) || sameType(type, kPlatformTypeHeadless) ? kResultTrue
+                                                                           : kResultFalse;
 }
 
 tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
@@ -72,6 +84,13 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
     if (attached_)
         return kResultFalse;
     PlatformType platformType;
+#ifdef _WIN32
+    if (sameType(type, kPlatformTypeHWND)) {
+        if (parent == nullptr)
+            return kInvalidArgument;
+        platformType = PlatformType::kHWND;
+    } else
+#else
     if (sameType(type, kPlatformTypeX11EmbedWindowID)) {
         if (parent == nullptr)
             return kInvalidArgument;
@@ -81,7 +100,9 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
         runLoop_ = std::make_unique<Vst3RunLoop>(loop);
         config_.runLoop = runLoop_.get();
         platformType = PlatformType::kX11EmbedWindowID;
-    } else if (sameType(type, kPlatformTypeHeadless)) {
+    } else
+#endif
+        if (sameType(type, kPlatformTypeHeadless)) {
         platformType = PlatformType::kHeadless;
     } else {
         return kResultFalse;

@@ -5,15 +5,20 @@
 #include "grooves/GrooveExport.h"
 #include "gui/toolkit/FileSelector.h"
 #include "gui/toolkit/Frame.h"
+#include "platform/FileSystem.h"
 
-#include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace bf {
 
 namespace {
+
+// Folder separators of the paths file selectors return ('\\' only on Windows).
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
 
 constexpr const char* kSaveItem = "Save MIDI file\xE2\x80\xA6";
 constexpr const char* kCopyItem = "Copy file path";
@@ -26,7 +31,7 @@ std::string notWrittenText(const std::string& where)
 // The folder part of `path` (with its separator), or the path itself when it has none.
 std::string folderOf(const std::string& path)
 {
-    const size_t slash = path.find_last_of('/');
+    const size_t slash = path.find_last_of(kSeparators);
     return slash == std::string::npos ? path : path.substr(0, slash + 1);
 }
 
@@ -100,7 +105,7 @@ std::string CGuiMidiExporter::exportTemporary(const MidiExportRequest& request)
     // A new file each time rather than the old one cut short: some file systems write a
     // truncated file's data out at once when it is closed, which a drag would wait for. A drop
     // target still reading the previous file keeps it.
-    ::unlink(path.c_str());
+    platform::removeFile(path);
     if (!writeFile(request, path)) {
         showNotice(notWrittenText(folder));
         return {};
@@ -166,20 +171,18 @@ bool CGuiMidiExporter::saveAs(const MidiExportRequest& request)
     if (path.empty())
         return false;
     // A name typed without an extension gets the MIDI file's.
-    const size_t name = path.find_last_of('/');
+    const size_t name = path.find_last_of(kSeparators);
     if (path.find('.', name == std::string::npos ? 0 : name + 1) == std::string::npos)
         path += ".mid";
     // Written beside the target first and moved over it only when complete: a failed write
     // never leaves the user's file cut short. A file the user may not write stays untouched.
-    struct stat info;
-    const bool exists = stat(path.c_str(), &info) == 0;
-    if (exists && (!S_ISREG(info.st_mode) || access(path.c_str(), W_OK) != 0)) {
+    if (platform::fileState(path) == platform::FileState::kNotWritable) {
         showNotice(notWrittenText(path));
         return false;
     }
     const std::string part = path + ".part";
-    if (!writeFile(request, part) || std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
+    if (!writeFile(request, part) || !platform::replaceFile(part, path)) {
+        platform::removeFile(part);
         showNotice(notWrittenText(path));
         return false;
     }

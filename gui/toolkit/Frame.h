@@ -76,6 +76,7 @@ enum class PlatformType
 {
     kHeadless,          // renders into an image; events are injected (HeadlessFrame)
     kX11EmbedWindowID,  // a child window of an X11 window id
+    kHWND,              // a child window of a Win32 HWND
 };
 
 struct PlatformFrameConfig

@@ -4,6 +4,7 @@
 #include "settings/MappingPreset.h"
 #include "tests/gui/editor/EditorSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -349,7 +350,9 @@ protected:
     }
     std::string presetFolder() const
     {
-        return documents.path() + "QUILL_AUDIO/Boomforge/Presets/MIDI_Mapping/";
+        std::string folder = documents.path() + "QUILL_AUDIO/Boomforge/Presets/MIDI_Mapping/";
+        std::replace(folder.begin(), folder.end(), '/', platform::kPathSeparator);
+        return folder;
     }
 };
 
