@@ -62,9 +62,12 @@ CMessageResult VSTGUIEditor::notify(CBaseObject* sender, IdStringPtr message)
 
 tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported(FIDString type)
 {
-    return sameType(type, kPlatformTypeX11EmbedWindowID) || sameType(type, kPlatformTypeHeadless)
-               ? kResultTrue
-               : kResultFalse;
+#ifdef _WIN32
+    const bool native = sameType(type, kPlatformTypeHWND);
+#else
+    const bool native = sameType(type, kPlatformTypeX11EmbedWindowID);
+#endif
+    return native || sameType(type, kPlatformTypeHeadless) ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
@@ -72,6 +75,14 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
     if (attached_)
         return kResultFalse;
     PlatformType platformType;
+#ifdef _WIN32
+    if (sameType(type, kPlatformTypeHWND)) {
+        // The window's own messages drive it: no run loop.
+        if (parent == nullptr)
+            return kInvalidArgument;
+        platformType = PlatformType::kHWND;
+    } else
+#endif
     if (sameType(type, kPlatformTypeX11EmbedWindowID)) {
         if (parent == nullptr)
             return kInvalidArgument;

@@ -5,11 +5,17 @@
 #include "grooves/GrooveExport.h"
 #include "gui/toolkit/FileSelector.h"
 #include "gui/toolkit/Frame.h"
+#include "platform/FileSystem.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace bf {
 
@@ -23,10 +29,17 @@ std::string notWrittenText(const std::string& where)
     return "The MIDI file could not be written to " + where + ".";
 }
 
+// Folder separators: Windows paths may use either.
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
 // The folder part of `path` (with its separator), or the path itself when it has none.
 std::string folderOf(const std::string& path)
 {
-    const size_t slash = path.find_last_of('/');
+    const size_t slash = path.find_last_of(kSeparators);
     return slash == std::string::npos ? path : path.substr(0, slash + 1);
 }
 
@@ -39,6 +52,45 @@ std::string plainFileName(const std::string& name)
     while (!out.empty() && out.front() == '.')
         out.erase(out.begin());
     return out.empty() ? std::string("Groove.mid") : out;
+}
+
+// Whether a file the user may not write (or that is not a file) is at `path`. The path goes
+// through the wide-character calls on Windows.
+bool refusesWrite(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path file = platform::pathFromUtf8(path);
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status))
+        return false;
+    if (!std::filesystem::is_regular_file(status))
+        return true;
+#ifdef _WIN32
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+    return ::access(path.c_str(), W_OK) != 0;
+#endif
+}
+
+void removeFile(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(platform::pathFromUtf8(path), ignored);
+}
+
+// Moves `from` over `to` (replacing it).
+bool replaceFile(const std::string& from, const std::string& to)
+{
+    const std::filesystem::path source = platform::pathFromUtf8(from);
+    const std::filesystem::path target = platform::pathFromUtf8(to);
+#ifdef _WIN32
+    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    std::error_code error;
+    std::filesystem::rename(source, target, error);
+    return !error;
+#endif
 }
 
 }  // namespace
@@ -100,7 +152,7 @@ std::string CGuiMidiExporter::exportTemporary(const MidiExportRequest& request)
     // A new file each time rather than the old one cut short: some file systems write a
     // truncated file's data out at once when it is closed, which a drag would wait for. A drop
     // target still reading the previous file keeps it.
-    ::unlink(path.c_str());
+    removeFile(path);
     if (!writeFile(request, path)) {
         showNotice(notWrittenText(folder));
         return {};
@@ -166,20 +218,18 @@ bool CGuiMidiExporter::saveAs(const MidiExportRequest& request)
     if (path.empty())
         return false;
     // A name typed without an extension gets the MIDI file's.
-    const size_t name = path.find_last_of('/');
+    const size_t name = path.find_last_of(kSeparators);
     if (path.find('.', name == std::string::npos ? 0 : name + 1) == std::string::npos)
         path += ".mid";
     // Written beside the target first and moved over it only when complete: a failed write
     // never leaves the user's file cut short. A file the user may not write stays untouched.
-    struct stat info;
-    const bool exists = stat(path.c_str(), &info) == 0;
-    if (exists && (!S_ISREG(info.st_mode) || access(path.c_str(), W_OK) != 0)) {
+    if (refusesWrite(path)) {
         showNotice(notWrittenText(path));
         return false;
     }
     const std::string part = path + ".part";
-    if (!writeFile(request, part) || std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
+    if (!writeFile(request, part) || !replaceFile(part, path)) {
+        removeFile(part);
         showNotice(notWrittenText(path));
         return false;
     }
