@@ -11,6 +11,13 @@ namespace bf {
 
 namespace {
 
+// The native window type: HWND on Windows, an X11 window id elsewhere.
+#ifdef _WIN32
+constexpr bool kWindowsBuild = true;
+#else
+constexpr bool kWindowsBuild = false;
+#endif
+
 bool sameType(FIDString a, FIDString b)
 {
     return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
@@ -62,11 +69,8 @@ CMessageResult VSTGUIEditor::notify(CBaseObject* sender, IdStringPtr message)
 
 tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported(FIDString type)
 {
-#ifdef _WIN32
-    const bool native = sameType(type, kPlatformTypeHWND);
-#else
-    const bool native = sameType(type, kPlatformTypeX11EmbedWindowID);
-#endif
+    const bool native = kWindowsBuild ? sameType(type, kPlatformTypeHWND)
+                                      : sameType(type, kPlatformTypeX11EmbedWindowID);
     return native || sameType(type, kPlatformTypeHeadless) ? kResultTrue : kResultFalse;
 }
 
@@ -75,15 +79,12 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
     if (attached_)
         return kResultFalse;
     PlatformType platformType;
-#ifdef _WIN32
-    if (sameType(type, kPlatformTypeHWND)) {
+    if (kWindowsBuild && sameType(type, kPlatformTypeHWND)) {
         // The window's own messages drive it: no run loop.
         if (parent == nullptr)
             return kInvalidArgument;
         platformType = PlatformType::kHWND;
-    } else
-#endif
-    if (sameType(type, kPlatformTypeX11EmbedWindowID)) {
+    } else if (sameType(type, kPlatformTypeX11EmbedWindowID)) {
         if (parent == nullptr)
             return kInvalidArgument;
         IPtr<Linux::IRunLoop> loop = Vst3RunLoop::queryFrom(plugFrame);

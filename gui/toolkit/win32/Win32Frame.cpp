@@ -3,6 +3,7 @@
 #include "gui/toolkit/Desktop.h"
 #include "gui/toolkit/DrawContext.h"
 #include "gui/toolkit/gdiplus/GdiplusGraphics.h"
+#include "gui/toolkit/win32/Win32DropTarget.h"
 #include "gui/toolkit/win32/Win32FileDialog.h"
 #include "gui/toolkit/win32/Win32FileDrag.h"
 #include "gui/toolkit/win32/Win32FrameFactory.h"
@@ -96,7 +97,8 @@ bool registerWindowClass(WNDPROC proc)
     wc.hInstance = moduleInstance();
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kWindowClass;
-    gClassRegistered = ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    gClassRegistered =
+        ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     return gClassRegistered;
 }
 
@@ -171,12 +173,20 @@ bool Win32Frame::init(int32_t width, int32_t height, HWND parent)
         return false;
     width_ = std::clamp(width, 1, 32767);
     height_ = std::clamp(height, 1, 32767);
-    window_ = ::CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN |
-                                                          WS_CLIPSIBLINGS,
-                                0, 0, width_, height_, parent, nullptr, moduleInstance(), this);
+    window_ = ::CreateWindowExW(0, kWindowClass, L"",
+                                WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+                                width_, height_, parent, nullptr, moduleInstance(), this);
     if (window_ == nullptr)
         return false;
     timers_->window = window_;
+    if (oleInitialised_) {
+        // Files dropped on the window (also the frame's own drag coming back).
+        dropTarget_ = new win32::FrameDropTarget(callback_, window_);
+        if (::RegisterDragDrop(window_, dropTarget_) != S_OK) {
+            dropTarget_->Release();
+            dropTarget_ = nullptr;
+        }
+    }
     return true;
 }
 
@@ -194,9 +204,15 @@ Win32Frame::~Win32Frame()
             releasingCapture_ = true;
             ::ReleaseCapture();
         }
+        if (dropTarget_ != nullptr)
+            ::RevokeDragDrop(window_);
         ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         ::DestroyWindow(window_);
         window_ = nullptr;
+    }
+    if (dropTarget_ != nullptr) {
+        dropTarget_->detach();
+        dropTarget_->Release();
     }
     releaseBacking();
     if (copyCursor_ != nullptr)
@@ -230,6 +246,9 @@ LRESULT Win32Frame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_ERASEBKGND:
             return 1;  // every pixel is painted
+        case WM_PRINTCLIENT:
+            printTo(reinterpret_cast<HDC>(wParam));
+            return 0;
         case WM_SIZE: {
             const int32_t w = LOWORD(lParam);
             const int32_t h = HIWORD(lParam);
@@ -353,6 +372,26 @@ void Win32Frame::paint()
     ::EndPaint(window, &ps);
 }
 
+void Win32Frame::printTo(HDC dc)
+{
+    if (dc == nullptr || !ensureBacking())
+        return;
+    auto alive = alive_;
+    {
+        std::unique_ptr<CDrawContext> context =
+            createHdcDrawContext(backingDc_, backingWidth_, backingHeight_);
+        if (!context)
+            return;
+        const CRect all(0, 0, backingWidth_, backingHeight_);
+        context->setClipRect(all);
+        callback_->platformDrawRect(context.get(), all);
+    }
+    if (!*alive)
+        return;
+    ::GdiFlush();
+    ::BitBlt(dc, 0, 0, backingWidth_, backingHeight_, backingDc_, 0, 0, SRCCOPY);
+}
+
 void Win32Frame::setSize(int32_t width, int32_t height)
 {
     width = std::clamp(width, 1, 32767);
@@ -377,8 +416,8 @@ void Win32Frame::invalidRect(const CRect& windowRect)
     r.bound(CRect(0, 0, width_, height_));
     if (r.isEmpty())
         return;
-    const RECT rect{static_cast<LONG>(r.left), static_cast<LONG>(r.top),
-                    static_cast<LONG>(r.right), static_cast<LONG>(r.bottom)};
+    const RECT rect{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+                    static_cast<LONG>(r.bottom)};
     ::InvalidateRect(window_, &rect, FALSE);
 }
 
@@ -441,8 +480,7 @@ void Win32Frame::setCursor(CCursorType type)
         return;
     // Shown at once while the pointer is over the window (or it holds the mouse).
     POINT p;
-    if (::GetCapture() == window_ ||
-        (::GetCursorPos(&p) && ::WindowFromPoint(p) == window_))
+    if (::GetCapture() == window_ || (::GetCursorPos(&p) && ::WindowFromPoint(p) == window_))
         ::SetCursor(cursor_);
 }
 

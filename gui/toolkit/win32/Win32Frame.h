@@ -19,6 +19,10 @@
 
 namespace bf {
 
+namespace win32 {
+class FrameDropTarget;
+}
+
 class Win32Frame final : public IPlatformFrame
 {
 public:
@@ -63,6 +67,8 @@ private:
     bool handleMouse(UINT message, WPARAM wParam, LPARAM lParam);
     bool handleKey(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
+    // Draws the whole window into `dc` (WM_PRINTCLIENT: pictures of the window).
+    void printTo(HDC dc);
     bool ensureBacking();
     void releaseBacking();
     HCURSOR cursorFor(CCursorType type);
@@ -92,6 +98,7 @@ private:
     HCURSOR copyCursor_ = nullptr;
     std::shared_ptr<TimerState> timers_;
     bool oleInitialised_ = false;
+    win32::FrameDropTarget* dropTarget_ = nullptr;  // registered with OLE for the window
 };
 
 }  // namespace bf

@@ -102,7 +102,8 @@ bool Win32Frame::handleMouse(UINT message, WPARAM wParam, LPARAM lParam)
             const WPARAM keys = GET_KEYSTATE_WPARAM(wParam);
             lastButtons_ = buttonsOf(keys);
             auto alive = alive_;
-            callback_->platformOnMouseUp(where, buttonOfMessage(message, wParam) | modifiersOf(keys));
+            callback_->platformOnMouseUp(where,
+                                         buttonOfMessage(message, wParam) | modifiersOf(keys));
             if (*alive && (lastButtons_ & kAnyButton) == 0 && window_ != nullptr &&
                 ::GetCapture() == window_) {
                 releasingCapture_ = true;
