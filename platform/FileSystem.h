@@ -24,4 +24,19 @@ int64_t tellFile(std::FILE* file) noexcept;
 std::filesystem::path pathFromUtf8(std::string_view path);
 std::string utf8FromPath(const std::filesystem::path& path);
 
+// What is at a path, for writing over it.
+enum class FileState
+{
+    kMissing,       // nothing there
+    kWritableFile,  // a regular file this process may write
+    kNotWritable,   // a folder, a device, or a file that is read-only to this process
+};
+FileState fileState(const std::string& path) noexcept;
+
+// Deletes a file; false when it could not be deleted (or was not there).
+bool removeFile(const std::string& path) noexcept;
+
+// Moves `from` to `to` in one step, replacing a file already at `to`.
+bool replaceFile(const std::string& from, const std::string& to) noexcept;
+
 }  // namespace bf::platform

@@ -7,19 +7,18 @@
 #include "gui/toolkit/Frame.h"
 #include "platform/FileSystem.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace bf {
 
 namespace {
+
+// Folder separators of the paths file selectors return ('\\' only on Windows).
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
 
 constexpr const char* kSaveItem = "Save MIDI file\xE2\x80\xA6";
 constexpr const char* kCopyItem = "Copy file path";
@@ -28,13 +27,6 @@ std::string notWrittenText(const std::string& where)
 {
     return "The MIDI file could not be written to " + where + ".";
 }
-
-// Folder separators: Windows paths may use either.
-#ifdef _WIN32
-constexpr const char* kSeparators = "/\\";
-#else
-constexpr const char* kSeparators = "/";
-#endif
 
 // The folder part of `path` (with its separator), or the path itself when it has none.
 std::string folderOf(const std::string& path)
@@ -52,45 +44,6 @@ std::string plainFileName(const std::string& name)
     while (!out.empty() && out.front() == '.')
         out.erase(out.begin());
     return out.empty() ? std::string("Groove.mid") : out;
-}
-
-// Whether a file the user may not write (or that is not a file) is at `path`. The path goes
-// through the wide-character calls on Windows.
-bool refusesWrite(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path file = platform::pathFromUtf8(path);
-    const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (!std::filesystem::exists(status))
-        return false;
-    if (!std::filesystem::is_regular_file(status))
-        return true;
-#ifdef _WIN32
-    const DWORD attributes = ::GetFileAttributesW(file.c_str());
-    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-#else
-    return ::access(path.c_str(), W_OK) != 0;
-#endif
-}
-
-void removeFile(const std::string& path)
-{
-    std::error_code ignored;
-    std::filesystem::remove(platform::pathFromUtf8(path), ignored);
-}
-
-// Moves `from` over `to` (replacing it).
-bool replaceFile(const std::string& from, const std::string& to)
-{
-    const std::filesystem::path source = platform::pathFromUtf8(from);
-    const std::filesystem::path target = platform::pathFromUtf8(to);
-#ifdef _WIN32
-    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    std::error_code error;
-    std::filesystem::rename(source, target, error);
-    return !error;
-#endif
 }
 
 }  // namespace
@@ -152,7 +105,7 @@ std::string CGuiMidiExporter::exportTemporary(const MidiExportRequest& request)
     // A new file each time rather than the old one cut short: some file systems write a
     // truncated file's data out at once when it is closed, which a drag would wait for. A drop
     // target still reading the previous file keeps it.
-    removeFile(path);
+    platform::removeFile(path);
     if (!writeFile(request, path)) {
         showNotice(notWrittenText(folder));
         return {};
@@ -223,13 +176,13 @@ bool CGuiMidiExporter::saveAs(const MidiExportRequest& request)
         path += ".mid";
     // Written beside the target first and moved over it only when complete: a failed write
     // never leaves the user's file cut short. A file the user may not write stays untouched.
-    if (refusesWrite(path)) {
+    if (platform::fileState(path) == platform::FileState::kNotWritable) {
         showNotice(notWrittenText(path));
         return false;
     }
     const std::string part = path + ".part";
-    if (!writeFile(request, part) || !replaceFile(part, path)) {
-        removeFile(part);
+    if (!writeFile(request, part) || !platform::replaceFile(part, path)) {
+        platform::removeFile(part);
         showNotice(notWrittenText(path));
         return false;
     }

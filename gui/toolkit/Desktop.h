@@ -1,6 +1,7 @@
 #pragma once
-// Hands a web address or a file to the desktop's default application (xdg-open on Linux),
-// started from an argument vector, never through a shell. Thread: MT.
+// Hands a web address or a file to the desktop's default application: xdg-open started from an
+// argument vector (never through a shell) on Linux, the shell's "open" verb on Windows.
+// Thread: MT.
 #include <string>
 
 namespace bf {

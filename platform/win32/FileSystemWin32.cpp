@@ -41,4 +41,53 @@ std::string utf8FromPath(const std::filesystem::path& path)
     return win32::narrow(path.native());
 }
 
+FileState fileState(const std::string& path) noexcept
+{
+    try {
+        const std::wstring wide = win32::widen(path);
+        if (wide.empty())
+            return FileState::kMissing;
+        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return FileState::kMissing;
+        if ((attributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)) != 0)
+            return FileState::kNotWritable;
+        // Permissions: a file the process may not open for writing.
+        const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return ::GetLastError() == ERROR_ACCESS_DENIED ? FileState::kNotWritable
+                                                           : FileState::kWritableFile;
+        ::CloseHandle(file);
+        return FileState::kWritableFile;
+    } catch (const std::bad_alloc&) {
+        return FileState::kNotWritable;
+    }
+}
+
+bool removeFile(const std::string& path) noexcept
+{
+    try {
+        const std::wstring wide = win32::widen(path);
+        return !wide.empty() && ::DeleteFileW(wide.c_str()) != 0;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool replaceFile(const std::string& from, const std::string& to) noexcept
+{
+    try {
+        const std::wstring source = win32::widen(from);
+        const std::wstring target = win32::widen(to);
+        return !source.empty() && !target.empty() &&
+               ::MoveFileExW(source.c_str(), target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 }  // namespace bf::platform

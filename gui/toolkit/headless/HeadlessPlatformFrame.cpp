@@ -1,11 +1,64 @@
 #include "gui/toolkit/headless/HeadlessPlatformFrame.h"
 
-#include "gui/toolkit/cairo/CairoBitmap.h"
-#include "gui/toolkit/cairo/CairoDrawContext.h"
+#include "gui/toolkit/DrawContext.h"
 
 #include <algorithm>
 
 namespace bf {
+
+namespace {
+
+// The union of `rects` as y-x bands: rectangles sorted by top, then left, that do not overlap;
+// spans that touch are joined, and bands of the same spans that touch are merged.
+std::vector<CRect> bandedUnion(const std::vector<CRect>& rects)
+{
+    std::vector<CCoord> ys;
+    for (const CRect& r : rects) {
+        ys.push_back(r.top);
+        ys.push_back(r.bottom);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    std::vector<CRect> out;
+    size_t lastBand = 0;  // index in `out` of the previous band's first rectangle
+    size_t lastCount = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const CCoord y0 = ys[i];
+        const CCoord y1 = ys[i + 1];
+        std::vector<std::pair<CCoord, CCoord>> spans;
+        for (const CRect& r : rects) {
+            if (r.top <= y0 && r.bottom >= y1)
+                spans.emplace_back(r.left, r.right);
+        }
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<CCoord, CCoord>> merged;
+        for (const auto& span : spans) {
+            if (!merged.empty() && span.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, span.second);
+            else
+                merged.push_back(span);
+        }
+        if (merged.empty())
+            continue;
+        bool same = lastCount == merged.size() && out[lastBand].bottom == y0;
+        for (size_t k = 0; same && k < merged.size(); ++k)
+            same = out[lastBand + k].left == merged[k].first &&
+                   out[lastBand + k].right == merged[k].second;
+        if (same) {
+            for (size_t k = 0; k < merged.size(); ++k)
+                out[lastBand + k].bottom = y1;
+            continue;
+        }
+        lastBand = out.size();
+        lastCount = merged.size();
+        for (const auto& span : merged)
+            out.emplace_back(span.first, y0, span.second, y1);
+    }
+    return out;
+}
+
+}  // namespace
 
 struct HeadlessPlatformFrame::Timer
 {
@@ -34,7 +87,7 @@ HeadlessFrame* HeadlessFrame::of(CFrame* frame)
 
 HeadlessPlatformFrame::HeadlessPlatformFrame(IPlatformFrameCallback* callback, int32_t width,
                                              int32_t height)
-    : callback_(callback), width_(0), height_(0), invalid_(cairo_region_create())
+    : callback_(callback), width_(0), height_(0)
 {
     setSize(width, height);
 }
@@ -43,8 +96,6 @@ HeadlessPlatformFrame::~HeadlessPlatformFrame()
 {
     for (auto& timer : timers_)
         timer->alive = false;
-    cairo_region_destroy(invalid_);
-    cairo_surface_destroy(surface_);
 }
 
 void HeadlessPlatformFrame::setSize(int32_t width, int32_t height)
@@ -53,8 +104,7 @@ void HeadlessPlatformFrame::setSize(int32_t width, int32_t height)
     height = std::max(height, 1);
     if (width == width_ && height == height_ && surface_ != nullptr)
         return;
-    cairo_surface_destroy(surface_);
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    surface_ = createPlatformBitmap(width, height);
     width_ = width;
     height_ = height;
     invalidRect(CRect(0, 0, width, height));
@@ -67,40 +117,33 @@ void HeadlessPlatformFrame::invalidRect(const CRect& windowRect)
     r.bound(CRect(0, 0, width_, height_));
     if (r.isEmpty())
         return;
-    const cairo_rectangle_int_t rect{static_cast<int>(r.left), static_cast<int>(r.top),
-                                     static_cast<int>(r.getWidth()),
-                                     static_cast<int>(r.getHeight())};
-    cairo_region_union_rectangle(invalid_, &rect);
+    invalid_.push_back(r);
 }
 
 CRect HeadlessPlatformFrame::pendingRect() const
 {
-    if (cairo_region_is_empty(invalid_))
+    if (invalid_.empty())
         return CRect();
-    cairo_rectangle_int_t box;
-    cairo_region_get_extents(invalid_, &box);
-    return CRect(box.x, box.y, box.x + box.width, box.y + box.height);
+    CRect box = invalid_.front();
+    for (const CRect& r : invalid_)
+        box.unite(r);
+    return box;
 }
 
 std::vector<CRect> HeadlessPlatformFrame::render()
 {
-    std::vector<CRect> painted;
-    if (cairo_region_is_empty(invalid_))
-        return painted;
+    if (invalid_.empty())
+        return {};
     // Views may invalidate while drawing: that goes to the next render.
-    cairo_region_t* region = invalid_;
-    invalid_ = cairo_region_create();
-    const int count = cairo_region_num_rectangles(region);
-    for (int i = 0; i < count; ++i) {
-        cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(region, i, &r);
-        painted.emplace_back(r.x, r.y, r.x + r.width, r.y + r.height);
-    }
-    cairo_region_destroy(region);
+    std::vector<CRect> painted = bandedUnion(invalid_);
+    invalid_.clear();
     for (const CRect& rect : painted) {
-        CairoDrawContext context(surface_);
-        context.setClipRect(rect);
-        callback_->platformDrawRect(&context, rect);
+        std::unique_ptr<CDrawContext> context =
+            surface_ ? createBitmapDrawContext(*surface_) : nullptr;
+        if (!context)
+            break;
+        context->setClipRect(rect);
+        callback_->platformDrawRect(context.get(), rect);
     }
     ++paintCount_;
     return painted;
@@ -114,12 +157,12 @@ void HeadlessPlatformFrame::renderAll()
 
 CColor HeadlessPlatformFrame::pixel(int32_t x, int32_t y) const
 {
-    return readCairoPixel(surface_, x, y);
+    return surface_ ? surface_->pixel(x, y) : kTransparentCColor;
 }
 
 bool HeadlessPlatformFrame::writePng(const std::string& path) const
 {
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return surface_ && surface_->writePng(path);
 }
 
 bool HeadlessPlatformFrame::getCurrentMousePosition(CPoint& where) const

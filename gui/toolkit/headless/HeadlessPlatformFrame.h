@@ -2,8 +2,8 @@
 // The headless backend (see HeadlessFrame.h for what tests do with it). Thread: MT only.
 #include "gui/toolkit/HeadlessFrame.h"
 #include "gui/toolkit/platform/PlatformFrame.h"
+#include "gui/toolkit/platform/PlatformGraphics.h"
 
-#include <cairo.h>
 #include <memory>
 #include <vector>
 
@@ -91,8 +91,9 @@ private:
     IPlatformFrameCallback* callback_;
     int32_t width_;
     int32_t height_;
-    cairo_surface_t* surface_ = nullptr;
-    cairo_region_t* invalid_ = nullptr;
+    std::shared_ptr<IPlatformBitmap> surface_;
+    // Invalidated areas (window pixels, integral) until the next render.
+    std::vector<CRect> invalid_;
     int32_t paintCount_ = 0;
     CPoint position_{-1, -1};
     CButtonState buttons_;
