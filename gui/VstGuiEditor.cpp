@@ -1,6 +1,9 @@
 #include "gui/VstGuiEditor.h"
 
+#include "gui/toolkit/RunLoop.h"
+#ifndef _WIN32
 #include "gui/Vst3RunLoop.h"
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +20,20 @@ constexpr bool kWindowsBuild = true;
 #else
 constexpr bool kWindowsBuild = false;
 #endif
+
+// The host's run loop that drives X11 windows; null when the host offers none (always on
+// Windows, where there are no X11 windows).
+std::unique_ptr<IPlatformRunLoop> x11RunLoop(IPlugFrame* plugFrame)
+{
+#ifdef _WIN32
+    return nullptr;
+#else
+    IPtr<Linux::IRunLoop> loop = Vst3RunLoop::queryFrom(plugFrame);
+    if (!loop)
+        return nullptr;
+    return std::make_unique<Vst3RunLoop>(loop);
+#endif
+}
 
 bool sameType(FIDString a, FIDString b)
 {
@@ -87,10 +104,9 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
     } else if (sameType(type, kPlatformTypeX11EmbedWindowID)) {
         if (parent == nullptr)
             return kInvalidArgument;
-        IPtr<Linux::IRunLoop> loop = Vst3RunLoop::queryFrom(plugFrame);
-        if (!loop)
+        runLoop_ = x11RunLoop(plugFrame);
+        if (!runLoop_)
             return kResultFalse;  // nothing could drive the window
-        runLoop_ = std::make_unique<Vst3RunLoop>(loop);
         config_.runLoop = runLoop_.get();
         platformType = PlatformType::kX11EmbedWindowID;
     } else if (sameType(type, kPlatformTypeHeadless)) {

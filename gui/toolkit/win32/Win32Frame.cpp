@@ -430,6 +430,19 @@ bool Win32Frame::getCurrentMousePosition(CPoint& where) const
     return true;
 }
 
+CButtonState Win32Frame::getCurrentMouseButtons() const
+{
+    // The buttons of the last mouse message (posted input included), the modifiers now.
+    int32_t state = lastButtons_;
+    if (::GetKeyState(VK_SHIFT) & 0x8000)
+        state |= kShift;
+    if (::GetKeyState(VK_CONTROL) & 0x8000)
+        state |= kControl;
+    if (::GetKeyState(VK_MENU) & 0x8000)
+        state |= kAlt;
+    return state;
+}
+
 HCURSOR Win32Frame::cursorFor(CCursorType type)
 {
     const wchar_t* id = IDC_ARROW;

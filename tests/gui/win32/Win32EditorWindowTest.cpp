@@ -135,8 +135,6 @@ constexpr Vst::ParamID kPageParam = 55;  // 0 kit, 1 mixer
 constexpr int kEditorWidth = 945;
 constexpr int kEditorHeight = 582;
 constexpr wchar_t kFrameClass[] = L"BoomforgeFrameWindow";
-const std::filesystem::path kDeveloperFolder = L"C:\\BFORG";
-const std::filesystem::path kOwnMarker = kDeveloperFolder / L"window-test-folder";
 
 void pump(DWORD milliseconds)
 {
@@ -311,17 +309,18 @@ class EditorWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The settings come from the developer folder, made here and removed afterwards; a
-        // folder this test did not make is left alone.
+        // The settings come from a developer folder of this test's own (BFORG_DEV_DIR, read by
+        // the module when the editor is made).
+        wchar_t temp[MAX_PATH + 1] = {};
+        ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
+        settings_ = std::filesystem::path(temp) /
+                    (L"bf-window-test-" + std::to_wstring(GetCurrentProcessId()));
         std::error_code error;
-        if (std::filesystem::exists(kDeveloperFolder, error) &&
-            !std::filesystem::exists(kOwnMarker, error))
-            GTEST_SKIP() << "C:\\BFORG exists and is not this test's";
-        std::filesystem::remove_all(kDeveloperFolder, error);
-        ASSERT_TRUE(std::filesystem::create_directories(kDeveloperFolder, error));
-        std::ofstream(kOwnMarker) << "made by the editor window test\n";
-        setLanguage("en");
-        std::ofstream(kDeveloperFolder / L"ui_scaling.txt") << "100 %";
+        std::filesystem::remove_all(settings_, error);
+        ASSERT_TRUE(std::filesystem::create_directories(settings_, error));
+        ASSERT_TRUE(SetEnvironmentVariableW(L"BFORG_DEV_DIR", settings_.c_str()));
+        setLanguage(language_.c_str());
+        std::ofstream(settings_ / L"ui_scaling.txt") << "100 %";
 
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = hostWindowProc;
@@ -351,15 +350,13 @@ protected:
         module_.reset();
         if (host_ != nullptr)
             DestroyWindow(host_);
+        SetEnvironmentVariableW(L"BFORG_DEV_DIR", nullptr);
         std::error_code error;
-        if (std::filesystem::exists(kOwnMarker, error))
-            std::filesystem::remove_all(kDeveloperFolder, error);
+        if (!settings_.empty())
+            std::filesystem::remove_all(settings_, error);
     }
 
-    void setLanguage(const char* code)
-    {
-        std::ofstream(kDeveloperFolder / L"language.txt") << code;
-    }
+    void setLanguage(const char* code) { std::ofstream(settings_ / L"language.txt") << code; }
 
     Vst::IEditController* controller() const { return instance_->controller(); }
 
@@ -414,6 +411,8 @@ protected:
         return {r.right - r.left, r.bottom - r.top};
     }
 
+    std::string language_ = "en";
+    std::filesystem::path settings_;
     HWND host_ = nullptr;
     HWND frame_ = nullptr;
     std::unique_ptr<bf::host::Module> module_;
@@ -465,7 +464,8 @@ TEST_F(EditorWindow, OpensAtTheEditorSizeAndShowsTheKitPage)
     // Removing the view takes the window away, and with the last window its class.
     closeView();
     EXPECT_EQ(FindWindowExW(host_, nullptr, kFrameClass, nullptr), nullptr);
-    WNDCLASSEXW info{sizeof info};
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
     EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(L"Boomforge64.vst3"), kFrameClass, &info));
 }
 
@@ -499,17 +499,28 @@ TEST_F(EditorWindow, FollowsTheHostsContentScale)
     EXPECT_EQ(controller()->getParamNormalized(kPageParam), 1.0);
 }
 
-TEST_F(EditorWindow, ShowsTheChosenLanguage)
+// The same editor with German chosen in its settings folder before the plug-in is made.
+class GermanEditorWindow : public EditorWindow
 {
+protected:
+    GermanEditorWindow() { language_ = "de"; }
+};
+
+TEST_F(GermanEditorWindow, MarksTheChosenLanguage)
+{
+    // The settings button, the notice's OK, the language panel's entry.
     openView();
-    const Picture english = photograph(frame_);
-    closeView();
-    setLanguage("de");
-    openView();
-    const Picture german = photograph(frame_);
-    writePng(german, "kit-de-100.png");
-    EXPECT_GT(german.distinctColours(), 200u);
-    EXPECT_NE(english.pixels, german.pixels) << "the texts did not change";
+    click(865, 556);
+    click(471, 348);
+    click(230, 161);
+    const Picture picture = photograph(frame_);
+    writePng(picture, "language-de-100.png");
+    // The top edges of the English and the German buttons: the chosen one's is orange.
+    constexpr uint32_t kChosenEdge = 0xf0a020;
+    EXPECT_LE(channelDistance(picture.at(517, 80), kChosenEdge), 24)
+        << std::hex << picture.at(517, 80);
+    EXPECT_GT(channelDistance(picture.at(404, 80), kChosenEdge), 24)
+        << std::hex << picture.at(404, 80);
 }
 
 }  // namespace
