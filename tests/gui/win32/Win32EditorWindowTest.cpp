@@ -20,7 +20,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ole2.h>
 #include <set>
+#include <shellapi.h>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -322,6 +324,9 @@ protected:
         setLanguage(language_.c_str());
         std::ofstream(settings_ / L"ui_scaling.txt") << "100 %";
 
+        // A host's UI thread has OLE (drag and drop) initialised.
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        oleStarted_ = true;
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = hostWindowProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -350,6 +355,8 @@ protected:
         module_.reset();
         if (host_ != nullptr)
             DestroyWindow(host_);
+        if (oleStarted_)
+            OleUninitialize();
         SetEnvironmentVariableW(L"BFORG_DEV_DIR", nullptr);
         std::error_code error;
         if (!settings_.empty())
@@ -365,6 +372,10 @@ protected:
     void openView(float scale = 1.f)
     {
         controller()->setParamNormalized(kPageParam, 0.0);  // the kit page
+        openViewOnCurrentPage(scale);
+    }
+    void openViewOnCurrentPage(float scale = 1.f)
+    {
         view_ = owned(controller()->createView(Vst::ViewType::kEditor));
         ASSERT_TRUE(view_);
         view_->setFrame(&plugFrame_);
@@ -412,6 +423,7 @@ protected:
     }
 
     std::string language_ = "en";
+    bool oleStarted_ = false;
     std::filesystem::path settings_;
     HWND host_ = nullptr;
     HWND frame_ = nullptr;
@@ -496,6 +508,105 @@ TEST_F(EditorWindow, FollowsTheHostsContentScale)
     EXPECT_GT(picture.distinctColours(), 200u);
     // The mixer button at its scaled place.
     click(586, 830);
+    EXPECT_EQ(controller()->getParamNormalized(kPageParam), 1.0);
+}
+
+// A top-level window that takes dropped files (copies) and notes their names.
+class DropWindow final : public IDropTarget
+{
+public:
+    std::vector<std::wstring> dropped;
+
+    bool open(int x, int y)
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = hostWindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"BoomforgeTestDropTarget";
+        RegisterClassW(&windowClass);
+        window_ = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"drop here",
+                                  WS_POPUP | WS_VISIBLE, x, y, 200, 200, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
+        return window_ != nullptr && RegisterDragDrop(window_, this) == S_OK;
+    }
+    ~DropWindow()
+    {
+        if (window_ != nullptr) {
+            RevokeDragDrop(window_);
+            DestroyWindow(window_);
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
+            *object = static_cast<IDropTarget*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override
+    {
+        *effect &= DROPEFFECT_COPY;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override
+    {
+        *effect &= DROPEFFECT_COPY;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override
+    {
+        FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM medium{};
+        if (data->GetData(&format, &medium) == S_OK) {
+            auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
+            const UINT count = DragQueryFileW(drop, 0xffffffff, nullptr, 0);
+            for (UINT i = 0; i < count; ++i) {
+                wchar_t name[MAX_PATH * 4] = {};
+                DragQueryFileW(drop, i, name, MAX_PATH * 4);
+                dropped.emplace_back(name);
+            }
+            GlobalUnlock(medium.hGlobal);
+            ReleaseStgMedium(&medium);
+        }
+        *effect &= DROPEFFECT_COPY;
+        return S_OK;
+    }
+
+private:
+    HWND window_ = nullptr;
+};
+
+TEST_F(EditorWindow, AGrooveRowDraggedOutArrivesAsAMidiFile)
+{
+    DropWindow target;
+    ASSERT_TRUE(target.open(1200, 100));
+    controller()->setParamNormalized(kPageParam, 0.5);  // the grooves page
+    openViewOnCurrentPage();
+    click(475, 376);
+    click(101, 154);  // a style
+    // The drag starts with no button held on the system's side: the system drops at once on
+    // the window under the cursor.
+    ASSERT_TRUE(SetCursorPos(1300, 200));
+    const int x = 394, y = 116;  // the first groove row
+    PostMessageW(frame_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(frame_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y + 30));
+    PostMessageW(frame_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1300, 200));
+    settle();
+    ASSERT_EQ(target.dropped.size(), 1u);
+    const std::filesystem::path file = target.dropped[0];
+    EXPECT_EQ(file.filename(), L"bforg.mid");
+    EXPECT_TRUE(std::filesystem::equivalent(file.parent_path(), settings_));
+    char header[4] = {};
+    std::ifstream(file, std::ios::binary).read(header, 4);
+    EXPECT_EQ(std::string(header, 4), "MThd");
+    // The editor goes on working: a click still reaches a control (the mixer button).
+    click(391, 553);
     EXPECT_EQ(controller()->getParamNormalized(kPageParam), 1.0);
 }
 
