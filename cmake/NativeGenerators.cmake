@@ -40,7 +40,8 @@ endforeach()
 # Always asks the native build, which does nothing when its outputs are current.
 add_custom_target(native_generated
   COMMAND ${CMAKE_COMMAND} --build "${BF_NATIVE_BUILD_DIR}" --target groove_library artgen_assets
-  BYPRODUCTS "${_bf_grooves}/gd.bin" "${_bf_grooves}/gr.bin" ${_bf_art_files}
+  BYPRODUCTS "${_bf_grooves}/gd.bin" "${_bf_grooves}/gr.bin" "${_bf_grooves}/gp.bin"
+             ${_bf_art_files}
   COMMENT "Running the native generators (grooves, pictures)"
   USES_TERMINAL
   VERBATIM)

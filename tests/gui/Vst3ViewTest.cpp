@@ -58,10 +58,20 @@ protected:
     IPtr<IPlugView> view;
 };
 
-TEST_F(PluginView, OffersX11EmbeddingAtTheEditorSize)
+// The window type of this system, and one of another.
+#ifdef _WIN32
+const FIDString kNativeWindow = kPlatformTypeHWND;
+const FIDString kForeignWindow = kPlatformTypeX11EmbedWindowID;
+#else
+const FIDString kNativeWindow = kPlatformTypeX11EmbedWindowID;
+const FIDString kForeignWindow = kPlatformTypeHWND;
+#endif
+
+TEST_F(PluginView, OffersItsWindowTypeAtTheEditorSize)
 {
-    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
-    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(view->isPlatformTypeSupported(kNativeWindow), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported(kForeignWindow), kResultFalse);
+    EXPECT_EQ(view->attached(nullptr, kNativeWindow), kInvalidArgument);  // no parent window
     ViewRect size;
     ASSERT_EQ(view->getSize(&size), kResultTrue);
     EXPECT_TRUE(sameRect(size, ViewRect(0, 0, 945, 582)));

@@ -118,23 +118,42 @@ Gdiplus::ARGB GdiplusDrawContext::argb(const CColor& color) const
 // Fills and/or strokes `path` with the state's colours, then ends the drawing.
 void GdiplusDrawContext::paint(Gdiplus::GpPath* path, CDrawStyle style)
 {
-    if (style == kDrawFilled || style == kDrawFilledAndStroked) {
-        Gdiplus::GpSolidFill* brush = nullptr;
-        if (gp::GdipCreateSolidFill(argb(state().fillColor), &brush) == Gdiplus::Ok) {
-            gp::GdipFillPath(graphics_, brush, path);
-            gp::GdipDeleteBrush(brush);
-        }
-    }
-    if ((style == kDrawStroked || style == kDrawFilledAndStroked) && state().lineWidth > 0) {
-        Gdiplus::GpPen* pen = nullptr;
-        if (gp::GdipCreatePen1(argb(state().frameColor),
-                               static_cast<Gdiplus::REAL>(state().lineWidth), Gdiplus::UnitWorld,
-                               &pen) == Gdiplus::Ok) {
-            gp::GdipDrawPath(graphics_, pen, path);
-            gp::GdipDeletePen(pen);
-        }
-    }
+    if (style == kDrawFilled || style == kDrawFilledAndStroked)
+        fill(path, argb(state().fillColor));
+    if (style == kDrawStroked || style == kDrawFilledAndStroked)
+        stroke(path);
     end();
+}
+
+void GdiplusDrawContext::fill(Gdiplus::GpPath* path, Gdiplus::ARGB color)
+{
+    Gdiplus::GpSolidFill* brush = nullptr;
+    if (gp::GdipCreateSolidFill(color, &brush) == Gdiplus::Ok) {
+        gp::GdipFillPath(graphics_, brush, path);
+        gp::GdipDeleteBrush(brush);
+    }
+}
+
+// The outline is widened into a shape and filled: filled shapes keep pixel centres at half
+// coordinates and their anti-aliasing everywhere, where pen drawing (under Wine) does not.
+void GdiplusDrawContext::stroke(Gdiplus::GpPath* path)
+{
+    if (state().lineWidth <= 0)
+        return;
+    Gdiplus::GpPen* pen = nullptr;
+    if (gp::GdipCreatePen1(argb(state().frameColor), static_cast<Gdiplus::REAL>(state().lineWidth),
+                           Gdiplus::UnitWorld, &pen) != Gdiplus::Ok)
+        return;
+    Gdiplus::GpPath* outline = nullptr;
+    if (gp::GdipClonePath(path, &outline) == Gdiplus::Ok) {
+        gp::GdipSetPathFillMode(outline, Gdiplus::FillModeWinding);
+        if (gp::GdipWidenPath(outline, pen, nullptr, 0.25f) == Gdiplus::Ok)
+            fill(outline, argb(state().frameColor));
+        else
+            gp::GdipDrawPath(graphics_, pen, path);
+        gp::GdipDeletePath(outline);
+    }
+    gp::GdipDeletePen(pen);
 }
 
 void GdiplusDrawContext::drawRect(const CRect& rect, CDrawStyle style)
@@ -169,17 +188,15 @@ void GdiplusDrawContext::drawEllipse(const CRect& rect, CDrawStyle style)
 
 void GdiplusDrawContext::drawLine(const CPoint& start, const CPoint& end_)
 {
-    if (state().lineWidth <= 0 || !begin())
+    Gdiplus::GpPath* path = nullptr;
+    if (gp::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok)
         return;
-    Gdiplus::GpPen* pen = nullptr;
-    if (gp::GdipCreatePen1(argb(state().frameColor), static_cast<Gdiplus::REAL>(state().lineWidth),
-                           Gdiplus::UnitWorld, &pen) == Gdiplus::Ok) {
-        gp::GdipDrawLine(graphics_, pen, static_cast<Gdiplus::REAL>(start.x),
-                         static_cast<Gdiplus::REAL>(start.y), static_cast<Gdiplus::REAL>(end_.x),
-                         static_cast<Gdiplus::REAL>(end_.y));
-        gp::GdipDeletePen(pen);
-    }
-    end();
+    gp::GdipAddPathLine(path, static_cast<Gdiplus::REAL>(start.x),
+                        static_cast<Gdiplus::REAL>(start.y), static_cast<Gdiplus::REAL>(end_.x),
+                        static_cast<Gdiplus::REAL>(end_.y));
+    if (begin())
+        paint(path, kDrawStroked);
+    gp::GdipDeletePath(path);
 }
 
 void GdiplusDrawContext::clearRect(const CRect& rect)

@@ -34,6 +34,8 @@ private:
     // The colour with the global alpha applied.
     Gdiplus::ARGB argb(const CColor& color) const;
     void paint(Gdiplus::GpPath* path, CDrawStyle style);
+    void fill(Gdiplus::GpPath* path, Gdiplus::ARGB color);
+    void stroke(Gdiplus::GpPath* path);
     // The part `part` of a picture's pixels drawn into `dest` (current coordinates).
     void drawPart(Gdiplus::GpBitmap* image, const CRect& part, const CRect& dest, bool smooth,
                   float alpha);

@@ -5,6 +5,7 @@
 #include "gui/editor/Gui.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/HeadlessFrame.h"
+#include "platform/Paths.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "tests/gui/FakeEditorController.h"
 
@@ -38,7 +39,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     // The folder with a trailing separator.
-    std::string path() const { return path_ + "/"; }
+    std::string path() const { return path_ + platform::kPathSeparator; }
     void write(const std::string& name, const std::string& text) const
     {
         std::ofstream(path() + name, std::ios::binary) << text;

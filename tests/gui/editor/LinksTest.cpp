@@ -76,6 +76,11 @@ std::string pathOfUri(const std::string& uri)
             path += body[i];
         }
     }
+#ifdef _WIN32
+    // file:///C:/folder/page.html names C:/folder/page.html.
+    if (path.size() > 2 && path[0] == '/' && path[2] == ':')
+        path.erase(0, 1);
+#endif
     return path;
 }
 

@@ -4,6 +4,8 @@
 #include "settings/MappingPreset.h"
 #include "tests/gui/editor/EditorSupport.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 
@@ -349,7 +351,9 @@ protected:
     }
     std::string presetFolder() const
     {
-        return documents.path() + "QUILL_AUDIO/Boomforge/Presets/MIDI_Mapping/";
+        std::string folder = documents.path() + "QUILL_AUDIO/Boomforge/Presets/MIDI_Mapping/";
+        std::replace(folder.begin(), folder.end(), '/', platform::kPathSeparator);
+        return folder;
     }
 };
 

@@ -3,6 +3,10 @@
 #include "gui/widgets/Led.h"
 #include "tests/gui/editor/EditorSupport.h"
 
+#include <cstdlib>
+#include <set>
+#include <vector>
+
 namespace bf::test {
 namespace {
 
@@ -96,6 +100,54 @@ TEST_F(ScaleTest, EverySegmentGivesTheTruncatedSizeAndClicksStillHit)
     host->click(at);
     ticks(1);
     EXPECT_EQ(gui->getCurrentPage(), CGui::kPageMixer);
+}
+
+// The kit page at 100 % and 200 %, also written to kit-100.png and kit-200.png in the working
+// folder for a look. Every 2 × 2 block of the larger picture averages to about the smaller
+// one's pixel, apart from edges that the filtering moves.
+TEST_F(ScaleTest, TheKitPageAtTwoHundredPercentIsTheHundredEnlarged)
+{
+    open();
+    host->renderAll();
+    ASSERT_EQ(host->width(), 945);
+    ASSERT_EQ(host->height(), 582);
+    EXPECT_TRUE(host->writePng("kit-100.png"));
+    std::vector<CColor> small;
+    std::set<uint32_t> colours;
+    for (int32_t y = 0; y < 582; ++y) {
+        for (int32_t x = 0; x < 945; ++x) {
+            const CColor c = host->pixel(x, y);
+            small.push_back(c);
+            colours.insert(uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue);
+        }
+    }
+    EXPECT_GT(colours.size(), 200u);  // drawn, not blank
+    gui->removed();
+    gui = nullptr;
+
+    settings.write("ui_scaling.txt", "200 %");
+    open();
+    host->renderAll();
+    ASSERT_EQ(host->width(), 1890);
+    ASSERT_EQ(host->height(), 1164);
+    EXPECT_TRUE(host->writePng("kit-200.png"));
+    int32_t close = 0;
+    for (int32_t y = 0; y < 582; ++y) {
+        for (int32_t x = 0; x < 945; ++x) {
+            int32_t sum[3] = {0, 0, 0};
+            for (int32_t k = 0; k < 4; ++k) {
+                const CColor c = host->pixel(2 * x + k % 2, 2 * y + k / 2);
+                sum[0] += c.red;
+                sum[1] += c.green;
+                sum[2] += c.blue;
+            }
+            const CColor& c = small[static_cast<size_t>(y) * 945 + x];
+            if (std::abs(sum[0] / 4 - c.red) <= 24 && std::abs(sum[1] / 4 - c.green) <= 24 &&
+                std::abs(sum[2] / 4 - c.blue) <= 24)
+                ++close;
+        }
+    }
+    EXPECT_GT(close, 945 * 582 * 9 / 10);
 }
 
 TEST_F(ScaleTest, AnOddStoredScaleKeepsTheHundredSegment)

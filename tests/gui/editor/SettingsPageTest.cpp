@@ -270,11 +270,14 @@ TEST_F(FirstRunTest, AFreshUserFolderAsksForTheLanguageAndKeepsTheChoice)
     EXPECT_EQ(gui->modalPage(), -1);
     EXPECT_EQ(gui->getLanguageIndex(), 3);
     EXPECT_EQ(backgroundName(gui->control(167)), "btn_okIT.png");
-    // And in a process of its own (this program again, running the test below).
+#ifndef _WIN32
+    // And in a process of its own (this program again, running the test below, through a
+    // POSIX shell).
     const std::string command = "BF_FIRST_RUN_DOCUMENTS='" + documents.path() + "' '" +
                                 std::filesystem::read_symlink("/proc/self/exe").string() +
                                 "' '--gtest_filter=FirstRunTest.ANewProcess*' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
+#endif
 }
 
 TEST_F(FirstRunTest, ANewProcessKeepsTheLanguage)

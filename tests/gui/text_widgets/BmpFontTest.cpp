@@ -175,7 +175,10 @@ TEST(BmpFontMetrics, MissingOrOversizedResourceLoadsNothing)
     ASSERT_NE(f, nullptr);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
-    auto oversized = makeOwned<CBmpFont>("tw_font.png", path.c_str());
+    // A file stands in for a resource when its name starts with the path separator (on
+    // Windows the path follows it).
+    const std::string name = path.front() == '/' ? path : "\\" + path;
+    auto oversized = makeOwned<CBmpFont>("tw_font.png", name.c_str());
     EXPECT_EQ(oversized->getText(), nullptr);
     EXPECT_EQ(oversized->getLength(), CBmpFont::kMaxMetricsLength + 1);
     EXPECT_EQ(oversized->parse(), CCharPos::kParseNoText);
@@ -185,7 +188,7 @@ TEST(BmpFontMetrics, MissingOrOversizedResourceLoadsNothing)
     ASSERT_NE(f, nullptr);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
-    auto fits = makeOwned<CBmpFont>("tw_font.png", path.c_str());
+    auto fits = makeOwned<CBmpFont>("tw_font.png", name.c_str());
     EXPECT_EQ(fits->getParsedCount(), 96);
     std::remove(path.c_str());
 }
