@@ -511,6 +511,21 @@ TEST_F(EditorWindow, FollowsTheHostsContentScale)
     EXPECT_EQ(controller()->getParamNormalized(kPageParam), 1.0);
 }
 
+std::wstring clipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 // A top-level window that takes dropped files (copies) and notes their names.
 class DropWindow final : public IDropTarget
 {
@@ -582,7 +597,7 @@ private:
     HWND window_ = nullptr;
 };
 
-TEST_F(EditorWindow, AGrooveRowDraggedOutArrivesAsAMidiFile)
+TEST_F(EditorWindow, AGrooveRowGoesOutAsAMidiFileByDragAndAsAPath)
 {
     DropWindow target;
     ASSERT_TRUE(target.open(1200, 100));
@@ -605,6 +620,13 @@ TEST_F(EditorWindow, AGrooveRowDraggedOutArrivesAsAMidiFile)
     char header[4] = {};
     std::ifstream(file, std::ios::binary).read(header, 4);
     EXPECT_EQ(std::string(header, 4), "MThd");
+    // "Copy file path" of the row's menu puts the same path on the clipboard.
+    PostMessageW(frame_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    PostMessageW(frame_, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+    settle();
+    writePng(photograph(frame_), "grooves-menu-en-100.png");
+    click(445, 146);  // the menu's second item, below the click
+    EXPECT_EQ(clipboardText(), file.wstring());
     // The editor goes on working: a click still reaches a control (the mixer button).
     click(391, 553);
     EXPECT_EQ(controller()->getParamNormalized(kPageParam), 1.0);
