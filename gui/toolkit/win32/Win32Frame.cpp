@@ -279,6 +279,11 @@ LRESULT Win32Frame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
         case WM_MOUSEACTIVATE:
             return MA_ACTIVATE;
+        case WM_DESTROY:
+            // Destroyed by someone else: OLE lets go of the drop target now.
+            if (dropTarget_ != nullptr)
+                ::RevokeDragDrop(window);
+            break;
         case WM_NCDESTROY:
             // Destroyed by someone else (the host's window going away): forget the handle.
             if (window_ == window) {

@@ -481,6 +481,27 @@ TEST_F(EditorWindow, OpensAtTheEditorSizeAndShowsTheKitPage)
     EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(L"Boomforge64.vst3"), kFrameClass, &info));
 }
 
+TEST_F(EditorWindow, OutlivesTheHostWindowGoingFirst)
+{
+    // Some hosts destroy their window before they remove the view.
+    openView();
+    DestroyWindow(host_);
+    host_ = nullptr;
+    pump(100);
+    EXPECT_EQ(view_->removed(), kResultOk);
+    attached_ = false;
+    // A new window takes the view again.
+    host_ = CreateWindowExW(0, L"BoomforgeTestHost", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 1000,
+                            700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(host_, nullptr);
+    ASSERT_EQ(view_->attached(host_, kPlatformTypeHWND), kResultTrue);
+    attached_ = true;
+    frame_ = FindWindowExW(host_, nullptr, kFrameClass, nullptr);
+    ASSERT_NE(frame_, nullptr);
+    settle();
+    EXPECT_GT(photograph(frame_).distinctColours(), 200u);
+}
+
 TEST_F(EditorWindow, APostedClickReachesAControl)
 {
     openView();
