@@ -11,7 +11,7 @@ std::FILE* openFile(const std::string& path, const char* mode) noexcept
     try {
         if (path.empty() || mode == nullptr || path.find('\0') != std::string::npos)
             return nullptr;
-        const std::wstring widePath = win32::widen(path);
+        const std::wstring widePath = win32::widenPath(path);
         const std::wstring wideMode = win32::widen(mode);
         if (widePath.empty() || wideMode.empty())
             return nullptr;
@@ -33,18 +33,18 @@ int64_t tellFile(std::FILE* file) noexcept
 
 std::filesystem::path pathFromUtf8(std::string_view path)
 {
-    return std::filesystem::path(win32::widen(path));
+    return std::filesystem::path(win32::widenPath(path));
 }
 
 std::string utf8FromPath(const std::filesystem::path& path)
 {
-    return win32::narrow(path.native());
+    return win32::narrow(win32::withoutLongPathPrefix(path.native()));
 }
 
 FileState fileState(const std::string& path) noexcept
 {
     try {
-        const std::wstring wide = win32::widen(path);
+        const std::wstring wide = win32::widenPath(path);
         if (wide.empty())
             return FileState::kMissing;
         const DWORD attributes = ::GetFileAttributesW(wide.c_str());
@@ -70,7 +70,7 @@ FileState fileState(const std::string& path) noexcept
 bool removeFile(const std::string& path) noexcept
 {
     try {
-        const std::wstring wide = win32::widen(path);
+        const std::wstring wide = win32::widenPath(path);
         return !wide.empty() && ::DeleteFileW(wide.c_str()) != 0;
     } catch (const std::bad_alloc&) {
         return false;
@@ -80,8 +80,8 @@ bool removeFile(const std::string& path) noexcept
 bool replaceFile(const std::string& from, const std::string& to) noexcept
 {
     try {
-        const std::wstring source = win32::widen(from);
-        const std::wstring target = win32::widen(to);
+        const std::wstring source = win32::widenPath(from);
+        const std::wstring target = win32::widenPath(to);
         return !source.empty() && !target.empty() &&
                ::MoveFileExW(source.c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

@@ -27,7 +27,9 @@ std::string loadedModulePath()
             return {};
         if (n < size) {
             buffer.resize(n);
-            return win32::narrow(buffer);
+            // A module loaded through a long-path name reports it so; the file calls add the
+            // prefix again where it is needed.
+            return win32::narrow(win32::withoutLongPathPrefix(buffer));
         }
         if (buffer.size() >= 32768)
             return {};

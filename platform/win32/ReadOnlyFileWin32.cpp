@@ -44,7 +44,7 @@ bool ReadOnlyFile::open(const std::string& path) noexcept
         return false;
     std::wstring wide;
     try {
-        wide = win32::widen(path);
+        wide = win32::widenPath(path);
     } catch (const std::bad_alloc&) {
         return false;
     }

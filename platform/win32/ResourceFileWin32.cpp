@@ -30,7 +30,7 @@ ResourceData readFile(std::string_view name, size_t limit)
     const std::string_view path = name.substr(1);
     if (path.empty() || path.find('\0') != std::string_view::npos)
         return {};
-    const std::wstring wide = win32::widen(path);
+    const std::wstring wide = win32::widenPath(path);
     if (wide.empty())
         return {};
 

@@ -30,7 +30,7 @@ std::string systemErrorText(DWORD code)
 void* openSharedLibrary(const std::string& path, std::string& error) noexcept
 {
     try {
-        const std::wstring wide = win32::widen(path);
+        const std::wstring wide = win32::widenPath(path);
         if (wide.empty()) {
             error = "invalid library path";
             return nullptr;

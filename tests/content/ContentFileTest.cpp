@@ -5,6 +5,7 @@
 #include "tests/content/ContentFixture.h"
 #include "tests/settings/TempFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -301,7 +302,10 @@ TEST_F(KitLoad, DevelopmentDefinitionsComeFirstWhenTheyDefinePieces)
 
 TEST_F(KitLoad, ResourceIsTheLastSource)
 {
-    resourceName_ = temp_.file("d.bin", test::namedKit("resource"));
+    // A resource name beginning with the separator names a file; on Linux that separator
+    // begins the absolute path, on Windows it comes before the path.
+    const std::string file = temp_.file("d.bin", test::namedKit("resource"));
+    resourceName_ = file.front() == platform::kPathSeparator ? file : "\\" + file;
     EXPECT_EQ(load(96000), 1);
     EXPECT_EQ(variant_, -1);
     EXPECT_EQ(pieceName(), "resource");
@@ -315,7 +319,7 @@ TEST_F(KitLoad, ResourceIsTheLastSource)
 
     // The marker must leave at least one byte of data behind it in a resource.
     temp_.file("d.bin", contentFile(instDef("<Instrument Id=\"1\" Name=\"r\" Midi=\"36\"/>"), ""));
-    std::remove((module_ + "Boomforge-Content.bfg").c_str());
+    std::filesystem::remove(platform::pathFromUtf8(module_ + "Boomforge-Content.bfg"));
     EXPECT_EQ(load(96000), 0);
 }
 

@@ -427,12 +427,11 @@ struct FolderCase
 
 std::string expand(std::string text, const TempFolder& root)
 {
-    const std::string o = root.path() + "override/";
     const std::pair<std::string, std::string> keys[] = {
-        {"{o}", o},
+        {"{o}", root / "override/"},
         {"{t}", root.path()},
-        {"{d}", root.path() + "dev/"},
-        {"{s}", root.path() + "docs/QUILL_AUDIO/Boomforge/Settings/"},
+        {"{d}", root / "dev/"},
+        {"{s}", root / "docs/QUILL_AUDIO/Boomforge/Settings/"},
     };
     for (const auto& [key, value] : keys)
         for (size_t at = text.find(key); at != std::string::npos; at = text.find(key))
@@ -457,7 +456,7 @@ TEST(ExportFolder, PointerFileThenDeveloperFolderThenDocuments)
         root.folder("override");
         SettingsFolders f;
         f.moduleFolder = root.folder("module");
-        f.developerFolder = root.path() + "dev/";
+        f.developerFolder = root / "dev/";
         f.documentsFolder = root.folder("docs");
         if (c.devExists)
             root.folder("dev");

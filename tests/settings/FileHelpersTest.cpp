@@ -145,8 +145,8 @@ TEST(FileHelpers, ExistenceSizeAndFolders)
 
 TEST(FileHelpers, ModuleFolderEndsAtLastSeparator)
 {
-    EXPECT_EQ(GetModuleFolder("/a/b/Boomforge64.so"), "/a/b/");
-    EXPECT_EQ(GetModuleFolder("/x"), "/");
+    EXPECT_EQ(GetModuleFolder(test::native("/a/b/Boomforge64.so")), test::native("/a/b/"));
+    EXPECT_EQ(GetModuleFolder(test::native("/x")), test::native("/"));
     EXPECT_EQ(GetModuleFolder("plain.so"), std::nullopt);
 }
 

@@ -10,6 +10,7 @@
 namespace bf {
 namespace {
 
+using test::native;
 using test::slurp;
 using test::TempFolder;
 
@@ -25,7 +26,7 @@ protected:
     {
         temp_.file("module/Boomforge-Settings.txt", line1 + "\r\n" + line2 + "\n");
     }
-    std::string docsSettings() const { return docs_ + "QUILL_AUDIO/Boomforge/Settings/"; }
+    std::string docsSettings() const { return docs_ + native("QUILL_AUDIO/Boomforge/Settings/"); }
 
     TempFolder temp_;
     std::string module_ = temp_.folder("module");
@@ -145,7 +146,7 @@ TEST_F(SettingsStoreTest, WriteAccessProbe)
 
     // A documents "folder" that is a file: nothing can be created below it.
     const std::string blocked = temp_.file("blocked", "x");
-    const SettingsStore b(SettingsFolders{module_, "", blocked + "/"});
+    const SettingsStore b(SettingsFolders{module_, "", blocked + platform::kPathSeparator});
     EXPECT_FALSE(b.TestWriteAccess());
     EXPECT_FALSE(b.WriteSettingFile(kLanguageFile, "en"));
 }
@@ -161,7 +162,7 @@ TEST_F(SettingsStoreTest, FolderBuildersCreateTheirChains)
     EXPECT_TRUE(IsDirectoryPath(buffer));
 
     EXPECT_TRUE(s.BuildMappingPresetFolder(buffer, sizeof(buffer)));
-    EXPECT_EQ(std::string(buffer), docs_ + "QUILL_AUDIO/Boomforge/Presets/MIDI_Mapping/");
+    EXPECT_EQ(std::string(buffer), docs_ + native("QUILL_AUDIO/Boomforge/Presets/MIDI_Mapping/"));
     EXPECT_TRUE(IsDirectoryPath(buffer));
 
     char small[8] = "x";
@@ -184,10 +185,11 @@ TEST(SettingsStore, OverlongPathsAreRefused)
 {
     TempFolder temp;
     // An unknown documents folder makes the chain relative (never written to here).
-    const SettingsStore relative(SettingsFolders{"", "", std::string(3000, 'd') + "/"});
-    EXPECT_EQ(relative.DocumentsSettingsFolder(false), "QUILL_AUDIO/Boomforge/Settings/");
+    const SettingsStore relative(
+        SettingsFolders{"", "", std::string(3000, 'd') + platform::kPathSeparator});
+    EXPECT_EQ(relative.DocumentsSettingsFolder(false), native("QUILL_AUDIO/Boomforge/Settings/"));
     // A developer folder whose paths exceed the path buffer finds and writes nothing.
-    const std::string deep = temp.path() + std::string(2200, 'x') + "/";
+    const std::string deep = temp.path() + std::string(2200, 'x') + platform::kPathSeparator;
     const SettingsStore s(SettingsFolders{"", deep, temp.path()});
     EXPECT_EQ(s.ReadSettingFile(std::string(100, 'n')), std::nullopt);
     EXPECT_EQ(s.WritePath(std::string(3000, 'n')), "");

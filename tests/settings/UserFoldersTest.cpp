@@ -36,6 +36,8 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+#if !defined(_WIN32)
+// The XDG conventions of Linux desktops.
 TEST(UserFolders, DocumentsFolderFollowsUserDirsThenHome)
 {
     test::TempFolder temp;
@@ -77,6 +79,29 @@ TEST(UserFolders, DeveloperFolderComesFromEnvironment)
     env.set("BFORG_DEV_DIR", "/dev/dir/");
     EXPECT_EQ(platform::developerFolder(), "/dev/dir/");
 }
+#else
+TEST(UserFolders, DocumentsFolderIsTheShellsFolder)
+{
+    const std::string documents = platform::documentsFolder();
+    ASSERT_GE(documents.size(), 4u) << documents;
+    // An absolute folder ("C:\...") or a network share ("\\server\share\..."), ending in '\'.
+    EXPECT_TRUE(documents[1] == ':' || documents.rfind("\\\\", 0) == 0) << documents;
+    EXPECT_EQ(documents.back(), '\\');
+}
+
+TEST(UserFolders, DeveloperFolderIsFixedUnlessTheEnvironmentNamesOne)
+{
+    Environment env;
+    env.set("BFORG_DEV_DIR", nullptr);
+    EXPECT_EQ(platform::developerFolder(), "C:\\BFORG\\");
+    env.set("BFORG_DEV_DIR", "D:\\dev");
+    EXPECT_EQ(platform::developerFolder(), "D:\\dev\\");
+    env.set("BFORG_DEV_DIR", "D:\\dev\\");
+    EXPECT_EQ(platform::developerFolder(), "D:\\dev\\");
+    env.set("BFORG_DEV_DIR", "D:/dev/");
+    EXPECT_EQ(platform::developerFolder(), "D:/dev/");
+}
+#endif
 
 }  // namespace
 }  // namespace bf

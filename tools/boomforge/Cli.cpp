@@ -1,5 +1,6 @@
 #include "tools/boomforge/Cli.h"
 
+#include "platform/FileSystem.h"
 #include "tools/boomforge/DemoPattern.h"
 #include "tools/boomforge/GrooveCommands.h"
 #include "tools/boomforge/Renderer.h"
@@ -12,7 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace bf::tool {
 namespace {
@@ -45,9 +50,9 @@ CliCommand invalid(std::string message)
 
 std::string withExtension(const std::string& path, const char* extension)
 {
-    std::filesystem::path p(path);
+    std::filesystem::path p = platform::pathFromUtf8(path);
     p.replace_extension(extension);
-    return p.string();
+    return platform::utf8FromPath(p);
 }
 
 std::string formatSeconds(double seconds)
@@ -260,7 +265,11 @@ int renderToWav(const CliCommand& command, Renderer& renderer, const SmfSong& so
         return 1;
     }
     const bool showProgress = !command.quiet && song.lengthSeconds >= kProgressFrom;
+#if defined(_WIN32)
+    const bool terminal = ::_isatty(2) != 0;
+#else
     const bool terminal = isatty(STDERR_FILENO) != 0;
+#endif
     auto lastShown = std::chrono::steady_clock::now();
     int lastPercent = -1;
     const auto progress = [&](double done, double total) {
@@ -286,7 +295,7 @@ int renderToWav(const CliCommand& command, Renderer& renderer, const SmfSong& so
     if (!wav.close() || !ok) {
         err << "boomforge: " << (ok ? "cannot finish " + command.output : error) << "\n";
         std::error_code ec;
-        std::filesystem::remove(command.output, ec);
+        std::filesystem::remove(platform::pathFromUtf8(command.output), ec);
         return 1;
     }
 

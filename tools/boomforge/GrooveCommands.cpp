@@ -2,6 +2,7 @@
 
 #include "grooves/GrooveExport.h"
 #include "grooves/GrooveLibrary.h"
+#include "platform/Paths.h"
 #include "settings/FileHelpers.h"
 #include "tools/boomforge/GrooveAddress.h"
 #include "tools/boomforge/Smf.h"
@@ -198,7 +199,8 @@ bool loadGrooveLibrary(const std::string& folder, GrooveLibrary& library, std::s
             "holding gd.bin and gr.bin)";
         return false;
     }
-    const std::string base = folder.back() == '/' ? folder : folder + "/";
+    const bool ends = folder.back() == '/' || folder.back() == platform::kPathSeparator;
+    const std::string base = ends ? folder : folder + platform::kPathSeparator;
     const std::string catalogue = base + GrooveLibrary::kCatalogueName;
     const std::string block = base + GrooveLibrary::kBlockName;
     if (!FileExistsUtf8(catalogue) || !FileExistsUtf8(block)) {

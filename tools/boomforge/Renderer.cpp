@@ -3,11 +3,13 @@
 #include "host/HostContext.h"
 #include "host/Module.h"
 #include "host/PluginInstance.h"
+#include "platform/FileSystem.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #ifndef BF_BUILT_BUNDLE
@@ -31,7 +33,21 @@ constexpr int64_t kKitMissingNotice = 174;
 bool isDirectory(const std::string& path)
 {
     std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(path, ec);
+    return !path.empty() && std::filesystem::is_directory(platform::pathFromUtf8(path), ec);
+}
+
+// An environment variable as UTF-8; "" when unset.
+std::string environment(const char* name)
+{
+#if defined(_WIN32)
+    // The narrow environment is in the system code page; the wide one holds every name.
+    const std::wstring wide(name, name + std::strlen(name));
+    const wchar_t* value = ::_wgetenv(wide.c_str());
+    return value != nullptr ? platform::utf8FromPath(std::filesystem::path(value)) : "";
+#else
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+#endif
 }
 
 }  // namespace
@@ -42,17 +58,26 @@ std::string findBundle(const std::string& explicitPath, std::string& tried)
     if (!explicitPath.empty()) {
         tried = explicitPath;
         std::error_code ec;
-        return std::filesystem::exists(explicitPath, ec) ? explicitPath : "";
+        return std::filesystem::exists(platform::pathFromUtf8(explicitPath), ec) ? explicitPath
+                                                                                 : "";
     }
     std::vector<std::string> candidates;
-    if (const char* env = std::getenv("BOOMFORGE_BUNDLE"); env != nullptr && *env != '\0')
-        candidates.emplace_back(env);
+    if (const std::string env = environment("BOOMFORGE_BUNDLE"); !env.empty())
+        candidates.push_back(env);
     if (*BF_BUILT_BUNDLE != '\0')
         candidates.emplace_back(BF_BUILT_BUNDLE);
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        candidates.push_back(std::string(home) + "/.vst3/Boomforge64.vst3");
+#if defined(_WIN32)
+    // The system-wide and the per-user VST3 folders.
+    if (const std::string common = environment("COMMONPROGRAMFILES"); !common.empty())
+        candidates.push_back(common + "\\VST3\\Boomforge64.vst3");
+    if (const std::string local = environment("LOCALAPPDATA"); !local.empty())
+        candidates.push_back(local + "\\Programs\\Common\\VST3\\Boomforge64.vst3");
+#else
+    if (const std::string home = environment("HOME"); !home.empty())
+        candidates.push_back(home + "/.vst3/Boomforge64.vst3");
     candidates.emplace_back("/usr/local/lib/vst3/Boomforge64.vst3");
     candidates.emplace_back("/usr/lib/vst3/Boomforge64.vst3");
+#endif
     for (const std::string& c : candidates) {
         tried += (tried.empty() ? "" : ", ") + c;
         if (isDirectory(c))

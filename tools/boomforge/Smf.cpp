@@ -1,8 +1,9 @@
 #include "tools/boomforge/Smf.h"
 
+#include "platform/FileSystem.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 
@@ -279,13 +280,22 @@ bool readSmf(const uint8_t* data, size_t size, double tempoOverride, SmfSong& so
 
 bool readSmfFile(const std::string& path, double tempoOverride, SmfSong& song, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::FILE* file = platform::openFile(path, "rb");
+    if (file == nullptr) {
         error = "cannot open MIDI file " + path;
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    const bool readOk = std::ferror(file) == 0;
+    std::fclose(file);
+    if (!readOk) {
+        error = "cannot read MIDI file " + path;
+        return false;
+    }
     if (!readSmf(bytes.data(), bytes.size(), tempoOverride, song, error)) {
         error = path + ": " + error;
         return false;
@@ -351,11 +361,11 @@ std::vector<uint8_t> writeSmf(int32_t division, double tempo, const std::string&
 
 bool writeSmfFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
+    std::FILE* file = platform::openFile(path, "wb");
+    bool ok = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr)
+        ok = std::fclose(file) == 0 && ok;
+    if (!ok) {
         error = "cannot write " + path;
         return false;
     }

@@ -1,11 +1,17 @@
-// Writes a stereo WAV file through libsndfile (16- or 24-bit PCM or 32-bit float), gathering
-// blocks into large pieces that a thread of their own writes while the next one is gathered.
-// Keeps the peak of everything written and counts the samples beyond full scale, which integer
-// files clip and float files keep as they are. Used from one thread; the peak, the count and
-// the frames are complete once the file is closed.
+// Writes a stereo WAV file (16- or 24-bit PCM or 32-bit float), gathering blocks into large
+// pieces that a thread of their own writes while the next one is gathered. The header holds the
+// fields and chunks libsndfile writes for the same settings ("fmt ", and for float files
+// "fact" and "PEAK"), and the samples are converted as libsndfile converts them, so the files
+// match those the Linux tool wrote through libsndfile. Keeps the peak of everything written and
+// counts the samples beyond full scale, which integer files clip and float files keep as they
+// are. Used from one thread; the peak, the count and the frames are complete once the file is
+// closed. Paths are UTF-8 (wide file calls on Windows).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <future>
 #include <string>
 #include <vector>
@@ -30,9 +36,13 @@ public:
     float peak() const { return peak_; }
     // Samples (left and right counted apart) whose magnitude exceeds 1.0.
     int64_t overFullScale() const { return overFullScale_; }
-    bool isFloat() const { return float_; }
+    bool isFloat() const { return bits_ == 32; }
     // Frames written to the file so far (all of them once closed).
     int64_t frames() const { return frames_; }
+
+    // The time stamp of a float file's "PEAK" chunk (seconds since 1970); the time of opening
+    // unless set after open().
+    void setPeakTime(std::time_t time) { peakTime_ = time; }
 
 private:
     static constexpr size_t kPieceFrames = 65536;
@@ -41,16 +51,23 @@ private:
     bool finishPiece();
     // Starts writing the gathered piece once the one before is written.
     bool handOver();
-    // Writes a piece and adds it to the peak and the count beyond full scale.
+    // Converts a piece, writes it and adds it to the peaks and the count beyond full scale.
     bool writePiece(const std::vector<float>& samples);
+    // The header for the data written so far.
+    std::vector<uint8_t> header() const;
 
-    void* file_ = nullptr;  // SNDFILE*
+    std::FILE* file_ = nullptr;
     std::vector<float> gathering_;
     std::vector<float> written_;  // the piece being written
+    std::vector<uint8_t> bytes_;  // the converted piece
     std::future<bool> writing_;
     float peak_ = 0.0f;
+    std::array<float, 2> channelPeak_{};
+    std::array<int64_t, 2> channelPeakFrame_{};
     int64_t overFullScale_ = 0;
-    bool float_ = false;
+    int32_t bits_ = 24;
+    int32_t sampleRate_ = 0;
+    std::time_t peakTime_ = 0;
     int64_t frames_ = 0;
 };
 

@@ -1,6 +1,6 @@
 # The help pages the editor's links open: copied into the bundle's Contents/Resources/help/,
-# the version page written with the project's version. Paths are relative to gui/.
-set(BF_HELP_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/editor/help")
+# the version page written with the project's version.
+set(BF_HELP_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(BF_HELP_BUNDLE_DIR "${BF_BUNDLE_DIR}/Contents/Resources/help")
 set(BF_HELP_VERSION "${PROJECT_VERSION}")
 configure_file("${BF_HELP_SOURCE_DIR}/version.html.in"

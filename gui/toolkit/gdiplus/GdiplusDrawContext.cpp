@@ -38,6 +38,48 @@ Gdiplus::GpFontFamily* findFamily(const std::string& name)
     return nullptr;
 }
 
+// Whether bilinear drawing of pictures maps a destination pixel's left edge, rather than its
+// centre, to the source (as Wine's GDI+ does, whatever the pixel offset mode). Found once by
+// enlarging a red-blue edge: sampling at centres gives the 3/4 red pixel Cairo gives.
+bool resamplesAtPixelEdges()
+{
+    static const bool edges = [] {
+        uint32_t source[4] = {0xffff0000u, 0xffff0000u, 0xff0000ffu, 0xff0000ffu};
+        uint32_t target[8] = {};
+        Gdiplus::GpBitmap* from = nullptr;
+        Gdiplus::GpBitmap* to = nullptr;
+        Gdiplus::GpGraphics* graphics = nullptr;
+        bool result = false;
+        if (gp::GdipCreateBitmapFromScan0(4, 1, 16, PixelFormat32bppPARGB,
+                                          reinterpret_cast<BYTE*>(source), &from) == Gdiplus::Ok &&
+            gp::GdipCreateBitmapFromScan0(8, 1, 32, PixelFormat32bppPARGB,
+                                          reinterpret_cast<BYTE*>(target), &to) == Gdiplus::Ok &&
+            gp::GdipGetImageGraphicsContext(to, &graphics) == Gdiplus::Ok) {
+            gp::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHalf);
+            gp::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeBilinear);
+            Gdiplus::GpImageAttributes* attributes = nullptr;
+            gp::GdipCreateImageAttributes(&attributes);
+            if (attributes != nullptr)
+                gp::GdipSetImageAttributesWrapMode(attributes, Gdiplus::WrapModeTileFlipXY, 0,
+                                                   FALSE);
+            gp::GdipDrawImageRectRect(graphics, from, 0, 0, 8, 1, 0, 0, 4, 1, Gdiplus::UnitPixel,
+                                      attributes, nullptr, nullptr);
+            if (attributes != nullptr)
+                gp::GdipDisposeImageAttributes(attributes);
+            gp::GdipDeleteGraphics(graphics);
+            // Centres: pixel 3 is about 3/4 red. Edges: half red.
+            const uint32_t red = (target[3] >> 16) & 0xff;
+            result = red < 160;
+        }
+        if (to != nullptr)
+            gp::GdipDisposeImage(to);
+        if (from != nullptr)
+            gp::GdipDisposeImage(from);
+        return result;
+    }();
+    return edges;
+}
+
 bool sameFont(const CFontDesc& a, const CFontDesc& b)
 {
     return a.name == b.name && a.size == b.size && a.style == b.style;
@@ -266,6 +308,14 @@ void GdiplusDrawContext::drawPart(Gdiplus::GpBitmap* image, const CRect& part, c
         if (attributes != nullptr)
             gp::GdipSetImageAttributesWrapMode(attributes, Gdiplus::WrapModeTileFlipXY, 0, FALSE);
         gp::GdipSetInterpolationMode(graphics_, Gdiplus::InterpolationModeBilinear);
+        if (resamplesAtPixelEdges()) {
+            // Reads the source from half a source pixel less half a device pixel earlier, so
+            // that device pixel centres land where Cairo samples; the mirrored edges pad.
+            const CGraphicsTransform& t = getCurrentTransform();
+            const double kx = dest.getWidth() * t.scaleX / from.getWidth();
+            const double ky = dest.getHeight() * t.scaleY / from.getHeight();
+            from.offset(-(0.5 - 0.5 / kx), -(0.5 - 0.5 / ky));
+        }
     } else {
         gp::GdipSetInterpolationMode(graphics_, Gdiplus::InterpolationModeNearestNeighbor);
     }

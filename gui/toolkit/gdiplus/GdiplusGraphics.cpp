@@ -113,7 +113,7 @@ bool GdiplusBitmap::writePng(const std::string& path) const
                                       reinterpret_cast<BYTE*>(straight.data()),
                                       &image) != Gdiplus::Ok)
         return false;
-    const std::wstring wide = platform::win32::widen(path);
+    const std::wstring wide = platform::win32::widenPath(path);
     const bool ok = gp::GdipSaveImageToFile(image, wide.c_str(), &encoder, nullptr) == Gdiplus::Ok;
     gp::GdipDisposeImage(image);
     return ok;

@@ -5,7 +5,6 @@
 #include "tests/gui/editor/EditorSupport.h"
 
 #include <algorithm>
-
 #include <cstring>
 #include <filesystem>
 
