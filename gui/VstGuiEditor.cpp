@@ -1,12 +1,7 @@
 #include "gui/VstGuiEditor.h"
 
-#ifdef _WIN32
-namespace bf {
-// Windows run on the host's own message loop: there is no run loop to hold.
-class Vst3RunLoop
-{};
-}  // namespace bf
-#else
+#include "gui/toolkit/RunLoop.h"
+#ifndef _WIN32
 #include "gui/Vst3RunLoop.h"
 #endif
 
@@ -18,6 +13,27 @@ using namespace Steinberg;
 namespace bf {
 
 namespace {
+
+// The native window type: HWND on Windows, an X11 window id elsewhere.
+#ifdef _WIN32
+constexpr bool kWindowsBuild = true;
+#else
+constexpr bool kWindowsBuild = false;
+#endif
+
+// The host's run loop that drives X11 windows; null when the host offers none (always on
+// Windows, where there are no X11 windows).
+std::unique_ptr<IPlatformRunLoop> x11RunLoop(IPlugFrame* plugFrame)
+{
+#ifdef _WIN32
+    return nullptr;
+#else
+    IPtr<Linux::IRunLoop> loop = Vst3RunLoop::queryFrom(plugFrame);
+    if (!loop)
+        return nullptr;
+    return std::make_unique<Vst3RunLoop>(loop);
+#endif
+}
 
 bool sameType(FIDString a, FIDString b)
 {
@@ -70,13 +86,9 @@ CMessageResult VSTGUIEditor::notify(CBaseObject* sender, IdStringPtr message)
 
 tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported(FIDString type)
 {
-#ifdef _WIN32
-    const FIDString window = kPlatformTypeHWND;
-#else
-    const FIDString window = kPlatformTypeX11EmbedWindowID;
-#endif
-    return sameType(type, window) || sameType(type, kPlatformTypeHeadless) ? kResultTrue
-                                                                           : kResultFalse;
+    const bool native = kWindowsBuild ? sameType(type, kPlatformTypeHWND)
+                                      : sameType(type, kPlatformTypeX11EmbedWindowID);
+    return native || sameType(type, kPlatformTypeHeadless) ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
@@ -84,25 +96,20 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
     if (attached_)
         return kResultFalse;
     PlatformType platformType;
-#ifdef _WIN32
-    if (sameType(type, kPlatformTypeHWND)) {
+    if (kWindowsBuild && sameType(type, kPlatformTypeHWND)) {
+        // The window's own messages drive it: no run loop.
         if (parent == nullptr)
             return kInvalidArgument;
         platformType = PlatformType::kHWND;
-    } else
-#else
-    if (sameType(type, kPlatformTypeX11EmbedWindowID)) {
+    } else if (sameType(type, kPlatformTypeX11EmbedWindowID)) {
         if (parent == nullptr)
             return kInvalidArgument;
-        IPtr<Linux::IRunLoop> loop = Vst3RunLoop::queryFrom(plugFrame);
-        if (!loop)
+        runLoop_ = x11RunLoop(plugFrame);
+        if (!runLoop_)
             return kResultFalse;  // nothing could drive the window
-        runLoop_ = std::make_unique<Vst3RunLoop>(loop);
         config_.runLoop = runLoop_.get();
         platformType = PlatformType::kX11EmbedWindowID;
-    } else
-#endif
-        if (sameType(type, kPlatformTypeHeadless)) {
+    } else if (sameType(type, kPlatformTypeHeadless)) {
         platformType = PlatformType::kHeadless;
     } else {
         return kResultFalse;

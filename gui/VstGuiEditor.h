@@ -20,7 +20,7 @@
 
 namespace bf {
 
-class Vst3RunLoop;
+class IPlatformRunLoop;
 
 // A platform type of our own: the view opens a headless frame (tests and benchmarks).
 inline constexpr Steinberg::FIDString kPlatformTypeHeadless = "BoomforgeHeadless";
@@ -104,7 +104,7 @@ private:
                           Steinberg::int16 modifiers, VstKeyCode& out);
 
     Steinberg::ViewRect unscaled_;
-    std::unique_ptr<Vst3RunLoop> runLoop_;
+    std::unique_ptr<IPlatformRunLoop> runLoop_;  // the host's, for X11 windows
     PlatformFrameConfig config_;
     SharedPointer<CVSTGUITimer> timer_;
     uint32_t idleRate_ = 10;
