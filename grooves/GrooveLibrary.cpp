@@ -6,6 +6,7 @@
 #include "platform/EmbeddedResources.h"
 #include "platform/Paths.h"
 #include "platform/ResourceLoader.h"
+#include "platform/UserFolders.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -88,18 +89,15 @@ GrooveLibrary::~GrooveLibrary() = default;
 bool GrooveLibrary::load() noexcept
 {
     std::string cataloguePath, blockPath;
-    const char* folder = std::getenv(kDeveloperFolderVariable);
-    if (folder != nullptr && *folder != '\0') {
-        try {
-            std::string base(folder);
-            if (base.back() != platform::kPathSeparator)
-                base += platform::kPathSeparator;
+    try {
+        const std::string base = platform::developerFolder();
+        if (!base.empty()) {
             cataloguePath = base + kCatalogueName;
             blockPath = base + kBlockName;
-        } catch (...) {
-            cataloguePath.clear();
-            blockPath.clear();
         }
+    } catch (...) {
+        cataloguePath.clear();
+        blockPath.clear();
     }
     return load(cataloguePath, blockPath);
 }

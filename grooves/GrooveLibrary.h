@@ -3,9 +3,9 @@
 // the notes to play or export.
 //
 // Two libraries exist per plug-in instance (the core's and the editor's). Each loads from the
-// developer pair "gd.bin" and "gr.bin" in the folder named by $BFORG_DEV_DIR when both can be
-// read, else from the module resources "gr.bin" (at most 5,000,000 bytes) and "gd.bin" (at most
-// 1,000,000 bytes).
+// developer pair "gd.bin" and "gr.bin" in the developer folder (platform::developerFolder())
+// when both can be read, else from the module resources "gr.bin" (at most 5,000,000 bytes) and
+// "gd.bin" (at most 1,000,000 bytes).
 //
 // Sharing: the parsed resources are immutable, so every library of the process that loads them
 // shares one GrooveCatalogue (built by the first, freed with the last). What a library changes
@@ -51,8 +51,9 @@ public:
     GrooveLibrary(const GrooveLibrary&) = delete;
     GrooveLibrary& operator=(const GrooveLibrary&) = delete;
 
-    // Loads from the developer folder ($BFORG_DEV_DIR; none when unset or empty), else from the
-    // module resources. True when the catalogue holds super-styles or its FromFile is set.
+    // Loads from the developer folder (platform::developerFolder(): $BFORG_DEV_DIR, and on
+    // Windows C:\BFORG\ without it), else from the module resources. True when the catalogue
+    // holds super-styles or its FromFile is set.
     bool load() noexcept;
     // Tries the pair of files (both read whole, both non-empty; an empty path skips the pair),
     // else the module resources. Returns as load().

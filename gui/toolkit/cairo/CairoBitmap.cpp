@@ -42,20 +42,9 @@ CColor readCairoPixel(cairo_surface_t* surface, int32_t x, int32_t y)
     uint32_t value;
     std::memcpy(&value, row + x * 4, 4);
     const cairo_format_t format = cairo_image_surface_get_format(surface);
-    uint32_t a = format == CAIRO_FORMAT_ARGB32 ? (value >> 24) & 0xff : 255;
-    uint32_t r = (value >> 16) & 0xff;
-    uint32_t g = (value >> 8) & 0xff;
-    uint32_t b = value & 0xff;
-    if (a == 0)
-        return CColor(0, 0, 0, 0);
-    if (a < 255) {
-        // Undo the premultiplication, rounding to nearest.
-        r = (r * 255 + a / 2) / a;
-        g = (g * 255 + a / 2) / a;
-        b = (b * 255 + a / 2) / a;
-    }
-    return CColor(static_cast<uint8_t>(r > 255 ? 255 : r), static_cast<uint8_t>(g > 255 ? 255 : g),
-                  static_cast<uint8_t>(b > 255 ? 255 : b), static_cast<uint8_t>(a));
+    if (format != CAIRO_FORMAT_ARGB32)
+        value |= 0xff000000u;
+    return colorFromPremultiplied(value);
 }
 
 CColor CairoBitmap::pixel(int32_t x, int32_t y) const

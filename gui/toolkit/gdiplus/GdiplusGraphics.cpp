@@ -74,21 +74,7 @@ CColor GdiplusBitmap::pixel(int32_t x, int32_t y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return kTransparentCColor;
-    const uint32_t value = pixels_[static_cast<size_t>(y) * width_ + x];
-    const uint32_t a = value >> 24;
-    uint32_t r = (value >> 16) & 0xff;
-    uint32_t g = (value >> 8) & 0xff;
-    uint32_t b = value & 0xff;
-    if (a == 0)
-        return CColor(0, 0, 0, 0);
-    if (a < 255) {
-        // Undo the premultiplication, rounding to nearest.
-        r = (r * 255 + a / 2) / a;
-        g = (g * 255 + a / 2) / a;
-        b = (b * 255 + a / 2) / a;
-    }
-    return CColor(static_cast<uint8_t>(r > 255 ? 255 : r), static_cast<uint8_t>(g > 255 ? 255 : g),
-                  static_cast<uint8_t>(b > 255 ? 255 : b), static_cast<uint8_t>(a));
+    return colorFromPremultiplied(pixels_[static_cast<size_t>(y) * width_ + x]);
 }
 
 bool GdiplusBitmap::writePng(const std::string& path) const
