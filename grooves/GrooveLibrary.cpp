@@ -9,7 +9,6 @@
 #include "platform/UserFolders.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
