@@ -113,23 +113,36 @@ std::string CGuiMidiExporter::exportTemporary(const MidiExportRequest& request)
     return path;
 }
 
-DragResult CGuiMidiExporter::dragOut(CView* from, const MidiExportRequest& request)
+void CGuiMidiExporter::dragOut(CView* from, const MidiExportRequest& request,
+                               DragEndedCallback done)
 {
-    if (!frame_ || !frame_->isOpen())
-        return kDragError;
+    const auto fail = [&done] {
+        if (done)
+            done(kDragError);
+    };
+    if (!frame_ || !frame_->isOpen() || frame_->isDragging()) {
+        fail();
+        return;
+    }
     menu_->close();
     const std::string path = exportTemporary(request);
-    if (path.empty())
-        return kDragError;
+    if (path.empty()) {
+        fail();
+        return;
+    }
     auto source = makeOwned<CDropSource>(path.c_str(), static_cast<uint32_t>(path.size() + 1),
                                          IDataPackage::kFilePath);
     SharedPointer<CFrame> frame = frame_;
     frame->setCursor(kCursorCopy);
-    const DragResult result = from != nullptr && from->getFrame() == frame.get()
-                                  ? from->doDrag(source.get())
-                                  : frame->doDrag(source.get(), CPoint(0, 0), nullptr);
-    frame->setCursor(kCursorDefault);
-    return result;
+    auto ended = [frame, done = std::move(done)](DragResult result) {
+        frame->setCursor(kCursorDefault);
+        if (done)
+            done(result);
+    };
+    if (from != nullptr && from->getFrame() == frame.get())
+        from->doDrag(source.get(), std::move(ended));
+    else
+        frame->doDrag(source.get(), std::move(ended));
 }
 
 void CGuiMidiExporter::openExportMenu(CView* from, const CPoint& where,

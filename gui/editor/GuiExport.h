@@ -37,7 +37,8 @@ public:
     void setLibrary(GrooveLibrary* library) { library_ = library; }
 
     // IMidiExporter
-    DragResult dragOut(CView* from, const MidiExportRequest& request) override;
+    void dragOut(CView* from, const MidiExportRequest& request,
+                 DragEndedCallback done = {}) override;
     void openExportMenu(CView* from, const CPoint& where,
                         const MidiExportRequest& request) override;
 

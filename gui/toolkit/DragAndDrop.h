@@ -6,6 +6,7 @@
 #include "gui/toolkit/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace bf {
@@ -66,6 +67,9 @@ enum DragResult
     kDragCopied = 2,
     kDragError = -1,
 };
+
+// Told, once, how a drag this program started ended.
+using DragEndedCallback = std::function<void(DragResult)>;
 
 // A drag over a view: the data, the position in the coordinates of the view's parent (like a
 // mouse handler's point) and the modifier keys.

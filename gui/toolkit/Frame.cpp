@@ -95,6 +95,9 @@ void CFrame::close()
         return;
     closing_ = true;
     SharedPointer<CFrame> keep(this);
+    // A drag still running ends first, while the views it reports to are all there.
+    if (platform_)
+        platform_->cancelDrag();
     // The backend may be the caller (an event in progress): destroy it once the event ends.
     std::unique_ptr<IPlatformFrame> platform = std::move(platform_);
     mouseDownView_ = nullptr;
@@ -268,30 +271,43 @@ void CFrame::endEvent()
     }
 }
 
-DragResult CFrame::doDrag(IDataPackage* source, const CPoint& offset, CBitmap* dragBitmap)
+void CFrame::doDrag(IDataPackage* source, DragEndedCallback done)
 {
-    if (!platform_ || source == nullptr)
-        return kDragError;
+    if (!platform_ || source == nullptr || dragging_) {
+        if (done)
+            done(kDragError);
+        return;
+    }
+    dragging_ = true;
+    SharedPointer<CFrame> self(this);
     SharedPointer<IDataPackage> keep(source);
-    const DragResult result = platform_->doDrag(source);
+    SharedPointer<CView> view = mouseDownView_;
+    platform_->doDrag(source, [self, keep, view, done = std::move(done)](DragResult result) {
+        self->dragging_ = false;
+        self->dragEnded(view);
+        if (done)
+            done(result);
+    });
+}
+
+void CFrame::dragEnded(const SharedPointer<CView>& view)
+{
     // The drag took the mouse up of the gesture that started it: give the mouse-down view
     // its mouse up once the current event is over.
-    SharedPointer<CView> view = mouseDownView_;
-    if (view && platform_ &&
-        (platform_->getCurrentMouseButtons().getButtonState() & (kLButton | kMButton | kRButton)) ==
-            0) {
-        doAfterEventProcessing([this, view] {
-            if (mouseDownView_ != view)
-                return;
-            mouseDownView_ = nullptr;
-            CPoint where;
-            if (getCurrentMouseLocation(where))
-                where = toView(where);
-            CPoint p = inParentOf(view.get(), where);
-            view->onMouseUp(p, CButtonState());
-        });
-    }
-    return result;
+    if (!view || !platform_ ||
+        (platform_->getCurrentMouseButtons().getButtonState() & (kLButton | kMButton | kRButton)) !=
+            0)
+        return;
+    doAfterEventProcessing([this, view] {
+        if (mouseDownView_ != view)
+            return;
+        mouseDownView_ = nullptr;
+        CPoint where;
+        if (getCurrentMouseLocation(where))
+            where = toView(where);
+        CPoint p = inParentOf(view.get(), where);
+        view->onMouseUp(p, CButtonState());
+    });
 }
 
 bool CFrame::openUrl(const std::string& target)

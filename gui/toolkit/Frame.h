@@ -141,7 +141,14 @@ public:
     void doAfterEventProcessing(std::function<void()> work);
 
     // --- services of the platform
-    DragResult doDrag(IDataPackage* source, const CPoint& offset, CBitmap* dragBitmap);
+    // Starts a system drag of `source` (over the frame's own views it is a drag onto them).
+    // `done`, when given, learns the result exactly once: at once when no drag can start (not
+    // open, another drag of this frame still running: kDragError), else when the drag ends,
+    // which may be after this returns. When the drag ends with the mouse button up, the view
+    // that had the mouse down gets its mouse up.
+    void doDrag(IDataPackage* source, DragEndedCallback done = {});
+    // A drag started here has not ended yet (it may be waiting for its target).
+    bool isDragging() const { return dragging_; }
     // Opens a web address or a file with the desktop's handler; false when the target is
     // refused (isOpenableTarget) or the opener cannot start.
     bool openUrl(const std::string& target);
@@ -185,6 +192,7 @@ private:
     CPoint toView(const CPoint& windowPoint) const;
     CView* eventRoot() const;
     void endEvent();
+    void dragEnded(const SharedPointer<CView>& view);
     void cancelMouseDownView();
     void updateHover(const CPoint& where, const CButtonState& buttons);
     void clearHover(const CButtonState& buttons);
@@ -216,6 +224,7 @@ private:
     SharedPointer<CView> modalView_;
     SharedPointer<CView> focusView_;
     SharedPointer<CView> mouseDownView_;
+    bool dragging_ = false;
     std::vector<SharedPointer<CView>> hoverPath_;
     SharedPointer<CView> dropView_;
     SharedPointer<IDropTarget> dropTarget_;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     // --- what the frame asked of the system
     // Answers drags the frame starts (default: refused).
     virtual void setDragHandler(std::function<DragResult(IDataPackage*)> handler) = 0;
+    // While on, a started drag stays running after the handler answered, as a system drag
+    // does while the pointer is held, until endHeldDrag() ends it with the handler's answer
+    // (or `result`). A drag started while one is held ends at once with kDragError.
+    virtual void holdDrags(bool on) = 0;
+    virtual bool endHeldDrag(std::optional<DragResult> result = std::nullopt) = 0;
+    virtual bool dragHeld() const = 0;
     // Answers file selectors: return false to fail the selector, else fill the chosen paths
     // (default: fails).
     virtual void setFileSelectorHandler(

@@ -143,12 +143,15 @@ CMouseEventResult CView::onMouseCancel()
     return kMouseEventNotImplemented;
 }
 
-DragResult CView::doDrag(IDataPackage* source, const CPoint& offset, CBitmap* dragBitmap)
+void CView::doDrag(IDataPackage* source, DragEndedCallback done)
 {
     CFrame* frame = getFrame();
-    if (frame == nullptr || source == nullptr)
-        return kDragError;
-    return frame->doDrag(source, offset, dragBitmap);
+    if (frame == nullptr || source == nullptr) {
+        if (done)
+            done(kDragError);
+        return;
+    }
+    frame->doDrag(source, std::move(done));
 }
 
 bool CView::attached(CView* parent)

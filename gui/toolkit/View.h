@@ -91,10 +91,10 @@ public:
     // --- drag and drop
     void setDropTarget(const SharedPointer<IDropTarget>& target) { dropTarget_ = target; }
     virtual SharedPointer<IDropTarget> getDropTarget() { return dropTarget_; }
-    // Starts a drag of `source` out of this view (or onto other views of the frame); returns
-    // when it ends. kDragError when the view is not attached to an open frame.
-    DragResult doDrag(IDataPackage* source, const CPoint& offset = CPoint(0, 0),
-                      CBitmap* dragBitmap = nullptr);
+    // Starts a drag of `source` out of this view (or onto other views of the frame); `done`
+    // learns how it ended (CFrame::doDrag), kDragError at once when the view is not attached
+    // to an open frame.
+    void doDrag(IDataPackage* source, DragEndedCallback done = {});
 
     // --- hierarchy
     // Called by the container when the view joins or leaves an attached hierarchy.

@@ -555,12 +555,17 @@ void CDropContainer::dragCompositionOut(CCollectorControl* b)
 {
     moving_ = nullptr;
     setMark(-1);
+    // The block goes back to where it was; the composition leaves as a file.
     if (b != nullptr)
         b->onMouseCancel();
-    if (exporter_ == nullptr || compositionBlocks().empty())
+    if (exporter_ == nullptr || compositionBlocks().empty() || draggingOut_)
         return;
+    draggingOut_ = true;
     SharedPointer<CDropContainer> keep(this);
-    exporter_->dragOut(this, exportRequest());
+    exporter_->dragOut(this, exportRequest(), [keep](DragResult) {
+        keep->draggingOut_ = false;
+        keep->invalid();
+    });
 }
 
 void CDropContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect) {}

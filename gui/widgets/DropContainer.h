@@ -169,6 +169,8 @@ public:
     void blockMoveCancelled();
     // The block left the strip with the button held: the composition goes out.
     void dragCompositionOut(CCollectorControl* block);
+    // The composition's drag out has not ended yet.
+    bool isDraggingOut() const { return draggingOut_; }
     CBmpFont* font() const { return font_; }
     CBitmap* removeImage() const { return removeImage_; }
 
@@ -192,6 +194,7 @@ private:
     GrooveSlot pending_;
     bool hasPending_ = false;
     CCollectorControl* moving_ = nullptr;
+    bool draggingOut_ = false;
     CCollectorControl* marked_ = nullptr;
     int32_t playing_ = -1;
     bool acceptPositions_ = true;

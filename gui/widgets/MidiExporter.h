@@ -46,10 +46,13 @@ class IMidiExporter
 {
 public:
     virtual ~IMidiExporter() = default;
-    // Writes the temporary file and runs the system's file drag from `from`, with the copy
-    // cursor shown while it runs. Returns the drag's result; kDragError when the file could not
-    // be written (no drag starts, and the user is told why).
-    virtual DragResult dragOut(CView* from, const MidiExportRequest& request) = 0;
+    // Writes the temporary file and starts the system's file drag from `from`, with the copy
+    // cursor shown until it ends. `done` learns the drag's result once, when it ends (which
+    // may be after this returns); kDragError at once when the file could not be written (no
+    // drag starts, and the user is told why) or an earlier drag has not ended yet (its target
+    // may still be reading the file, which is then left as it is).
+    virtual void dragOut(CView* from, const MidiExportRequest& request,
+                         DragEndedCallback done = {}) = 0;
     // Opens the small menu with "Save MIDI file…" and "Copy file path" at `where` (frame
     // coordinates) for the item.
     virtual void openExportMenu(CView* from, const CPoint& where,

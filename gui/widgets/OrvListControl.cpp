@@ -345,14 +345,24 @@ CMouseEventResult COrvListControl::onMouseMoved(CPoint& where, const CButtonStat
         dragOutside_ = true;
         if (composer_ != nullptr)
             composer_->dragLeave();
-        if (exporter_ != nullptr) {
-            SharedPointer<COrvListControl> keep(this);
-            exporter_->dragOut(this, exportRequest());
+        if (exporter_ == nullptr) {
+            dragOutEnded();
+            return kMouseEventHandled;
         }
-        endDrag();
-        pressed_ = false;
+        // The row stays in its drag until the system's drag has ended (a drop back on the
+        // strip still finds the pending record).
+        SharedPointer<COrvListControl> keep(this);
+        exporter_->dragOut(this, exportRequest(), [keep](DragResult) { keep->dragOutEnded(); });
     }
     return kMouseEventHandled;
+}
+
+void COrvListControl::dragOutEnded()
+{
+    endDrag();
+    pressed_ = false;
+    dragOutside_ = false;
+    invalid();
 }
 
 void COrvListControl::startDrag(const CPoint& frameWhere)

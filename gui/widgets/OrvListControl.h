@@ -122,6 +122,8 @@ private:
     void choose(int32_t index);
     void startDrag(const CPoint& frameWhere);
     void endDrag();
+    // The system's drag out of the window has ended.
+    void dragOutEnded();
     CViewContainer* rowContainer() const;
     void growContainer();
 

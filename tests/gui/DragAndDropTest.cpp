@@ -106,7 +106,7 @@ TEST_F(DragAndDrop, ADragFromAViewEndsItsGestureWithAMouseUp)
             LogView::onMouseMoved(where, buttons);
             if (buttons.isLeftButton() && !getViewSize().pointInside(where)) {
                 auto data = makeOwned<CDropSource>("/tmp/bforg.mid", 15, IDataPackage::kFilePath);
-                result = doDrag(data.get());
+                doDrag(data.get(), [this](DragResult r) { result = r; });
             }
             return kMouseEventHandled;
         }
@@ -130,7 +130,9 @@ TEST_F(DragAndDrop, ADragFromAViewEndsItsGestureWithAMouseUp)
     EXPECT_EQ(log, (Log{"row entered 10,10", "row down 10,10", "row moved 60,60", "row up 60,60"}));
 
     auto loose = makeOwned<CView>(CRect(0, 0, 1, 1));
-    EXPECT_EQ(loose->doDrag(drag.get()), kDragError);  // not in a frame
+    DragResult looseResult = kDragCopied;
+    loose->doDrag(drag.get(), [&](DragResult r) { looseResult = r; });
+    EXPECT_EQ(looseResult, kDragError);  // not in a frame
 }
 
 }  // namespace

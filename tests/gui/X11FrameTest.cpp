@@ -13,6 +13,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <xcb/xcb.h>
 
@@ -179,7 +180,9 @@ TEST_F(X11Window, TheConnectionClosingUnderTheWindowIsSurvived)
     CPoint where;
     frame->getCurrentMouseLocation(where);
     auto data = makeOwned<CDropSource>("/tmp/x", 7, IDataPackage::kFilePath);
-    EXPECT_EQ(frame->doDrag(data.get(), CPoint(), nullptr), kDragError);
+    std::optional<DragResult> result;
+    frame->doDrag(data.get(), [&](DragResult r) { result = r; });
+    EXPECT_EQ(result, kDragError);
     loop.runFor(100);
     frame->close();
     frame = nullptr;
@@ -302,7 +305,10 @@ TEST_F(X11Window, DragsOfferAFileAsUriListToAnotherClient)
     const std::string path = "/tmp/bf drag.mid";
     auto data = makeOwned<CDropSource>(path.c_str(), static_cast<uint32_t>(path.size() + 1),
                                        IDataPackage::kFilePath);
-    const DragResult result = frame->doDrag(data.get(), CPoint(), nullptr);
+    std::optional<DragResult> result;
+    frame->doDrag(data.get(), [&](DragResult r) { result = r; });
+    // The drag runs on the loop's events.
+    loop.runFor(10000, [&] { return result.has_value(); });
     hand.join();
     EXPECT_EQ(result, kDragCopied);
     EXPECT_TRUE(target.sawEnter());
@@ -342,7 +348,10 @@ TEST_F(X11Window, DragsOverTheOwnWindowReachItsDropTargets)
         runProgram({"xdotool", "mouseup", "1"});
     });
     auto data = makeOwned<CDropSource>("/tmp/a.mid", 11, IDataPackage::kFilePath);
-    const DragResult result = frame->doDrag(data.get(), CPoint(), nullptr);
+    std::optional<DragResult> result;
+    frame->doDrag(data.get(), [&](DragResult r) { result = r; });
+    // The drag runs on the loop's events.
+    loop.runFor(10000, [&] { return result.has_value(); });
     hand.join();
     EXPECT_EQ(result, kDragCopied);
     EXPECT_EQ(target->dropped, CPoint(350, 320));

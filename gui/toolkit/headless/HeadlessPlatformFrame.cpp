@@ -249,9 +249,35 @@ bool HeadlessPlatformFrame::drop(IDataPackage* drag, CPoint where, CButtonState 
     return callback_->platformOnDrop(drag, where, modifiers);
 }
 
-DragResult HeadlessPlatformFrame::doDrag(IDataPackage* source)
+void HeadlessPlatformFrame::doDrag(IDataPackage* source, DragEndedCallback done)
 {
-    return dragHandler_ ? dragHandler_(source) : kDragRefused;
+    if (heldDrag_) {
+        done(kDragError);
+        return;
+    }
+    const DragResult result = dragHandler_ ? dragHandler_(source) : kDragRefused;
+    if (holdDrags_) {
+        heldDrag_ = std::move(done);
+        heldResult_ = result;
+        return;
+    }
+    done(result);
+}
+
+void HeadlessPlatformFrame::cancelDrag()
+{
+    if (heldDrag_)
+        endHeldDrag(kDragError);
+}
+
+bool HeadlessPlatformFrame::endHeldDrag(std::optional<DragResult> result)
+{
+    if (!heldDrag_)
+        return false;
+    DragEndedCallback done = std::move(heldDrag_);
+    heldDrag_ = nullptr;
+    done(result.value_or(heldResult_));
+    return true;
 }
 
 std::unique_ptr<IPlatformTimer> HeadlessPlatformFrame::startTimer(uint32_t intervalMs,

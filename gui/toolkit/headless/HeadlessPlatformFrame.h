@@ -23,7 +23,8 @@ public:
     bool getCurrentMousePosition(CPoint& where) const override;
     CButtonState getCurrentMouseButtons() const override { return buttons_; }
     void setCursor(CCursorType type) override { cursor_ = type; }
-    DragResult doDrag(IDataPackage* source) override;
+    void doDrag(IDataPackage* source, DragEndedCallback done) override;
+    void cancelDrag() override;
     std::unique_ptr<IPlatformTimer> startTimer(uint32_t intervalMs,
                                                std::function<void()> callback) override;
     bool runFileSelector(const FileSelectorRequest& request, bool modal,
@@ -63,6 +64,9 @@ public:
     {
         dragHandler_ = std::move(handler);
     }
+    void holdDrags(bool on) override { holdDrags_ = on; }
+    bool endHeldDrag(std::optional<DragResult> result = std::nullopt) override;
+    bool dragHeld() const override { return static_cast<bool>(heldDrag_); }
     void setFileSelectorHandler(
         std::function<bool(const FileSelectorRequest&, std::vector<std::string>&)> handler) override
     {
@@ -99,6 +103,9 @@ private:
     CButtonState buttons_;
     CCursorType cursor_ = kCursorDefault;
     std::function<DragResult(IDataPackage*)> dragHandler_;
+    bool holdDrags_ = false;
+    DragEndedCallback heldDrag_;
+    DragResult heldResult_ = kDragRefused;
     std::function<bool(const FileSelectorRequest&, std::vector<std::string>&)> fileHandler_;
     std::vector<FileSelectorRequest> fileRequests_;
     std::vector<PendingSelector> pendingSelectors_;

@@ -65,8 +65,12 @@ public:
     virtual bool getCurrentMousePosition(CPoint& where) const = 0;
     virtual CButtonState getCurrentMouseButtons() const = 0;
     virtual void setCursor(CCursorType type) = 0;
-    // Runs a drag of `source` until it ends.
-    virtual DragResult doDrag(IDataPackage* source) = 0;
+    // Starts a drag of `source`. `done` is called exactly once with the result: before this
+    // returns where the system's drag runs to its end inside the call (Win32, headless) or
+    // cannot start, otherwise later from the run loop (X11), after the pointer is let go.
+    virtual void doDrag(IDataPackage* source, DragEndedCallback done) = 0;
+    // Ends a running drag at once (the window closes); its callback gets kDragError.
+    virtual void cancelDrag() {}
     // Calls `callback` every `intervalMs` until the returned object is destroyed; null when the
     // backend cannot run timers.
     virtual std::unique_ptr<IPlatformTimer> startTimer(uint32_t intervalMs,

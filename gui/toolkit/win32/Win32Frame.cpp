@@ -502,9 +502,17 @@ void Win32Frame::setCursor(CCursorType type)
         ::SetCursor(cursor_);
 }
 
-DragResult Win32Frame::doDrag(IDataPackage* source)
+void Win32Frame::doDrag(IDataPackage* source, DragEndedCallback done)
 {
-    if (source == nullptr || window_ == nullptr)
+    const DragResult result = runDrag(source);
+    if (done)
+        done(result);
+}
+
+DragResult Win32Frame::runDrag(IDataPackage* source)
+{
+    // A drag started from inside a running one (its loop pumps messages) is refused.
+    if (source == nullptr || window_ == nullptr || dragging_)
         return kDragError;
     if (!BFORGWin32FileDrag::hasFilePath(source))
         return kDragRefused;

@@ -42,7 +42,9 @@ public:
     CButtonState getCurrentMouseButtons() const override;
     void setCursor(CCursorType type) override;
     // File paths go to the system's OLE drag; a drag without one is refused.
-    DragResult doDrag(IDataPackage* source) override;
+    // The system drag runs its own loop (which pumps the host's messages) inside this call;
+    // `done` is called before it returns.
+    void doDrag(IDataPackage* source, DragEndedCallback done) override;
     std::unique_ptr<IPlatformTimer> startTimer(uint32_t intervalMs,
                                                std::function<void()> callback) override;
     // Always modal: the common item dialog runs its own message loop over the window.
@@ -56,6 +58,7 @@ public:
     int32_t height() const { return height_; }
 
 private:
+    DragResult runDrag(IDataPackage* source);
     struct TimerState;
     class TimerHandle;
 

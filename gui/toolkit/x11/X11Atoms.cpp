@@ -13,23 +13,15 @@ bool X11Atoms::intern(xcb_connection_t* connection)
         xcb_atom_t* atom;
     };
     const Entry entries[] = {
-        {"_XEMBED_INFO", &xembedInfo},
-        {"XdndAware", &xdndAware},
-        {"XdndSelection", &xdndSelection},
-        {"XdndEnter", &xdndEnter},
-        {"XdndPosition", &xdndPosition},
-        {"XdndStatus", &xdndStatus},
-        {"XdndLeave", &xdndLeave},
-        {"XdndDrop", &xdndDrop},
-        {"XdndFinished", &xdndFinished},
-        {"XdndActionCopy", &xdndActionCopy},
-        {"XdndTypeList", &xdndTypeList},
-        {"text/uri-list", &uriList},
-        {"text/plain", &textPlain},
-        {"UTF8_STRING", &utf8String},
-        {"TARGETS", &targets},
-        {"CLIPBOARD", &clipboard},
-        {"text/plain;charset=utf-8", &textPlainUtf8},
+        {"_XEMBED_INFO", &xembedInfo},     {"XdndAware", &xdndAware},
+        {"XdndSelection", &xdndSelection}, {"XdndEnter", &xdndEnter},
+        {"XdndPosition", &xdndPosition},   {"XdndStatus", &xdndStatus},
+        {"XdndLeave", &xdndLeave},         {"XdndDrop", &xdndDrop},
+        {"XdndFinished", &xdndFinished},   {"XdndActionCopy", &xdndActionCopy},
+        {"XdndTypeList", &xdndTypeList},   {"XdndProxy", &xdndProxy},
+        {"text/uri-list", &uriList},       {"text/plain", &textPlain},
+        {"UTF8_STRING", &utf8String},      {"TARGETS", &targets},
+        {"CLIPBOARD", &clipboard},         {"text/plain;charset=utf-8", &textPlainUtf8},
     };
     constexpr size_t count = sizeof entries / sizeof entries[0];
     xcb_intern_atom_cookie_t cookies[count];

@@ -17,6 +17,7 @@ struct X11Atoms
     xcb_atom_t xdndFinished = XCB_ATOM_NONE;
     xcb_atom_t xdndActionCopy = XCB_ATOM_NONE;
     xcb_atom_t xdndTypeList = XCB_ATOM_NONE;
+    xcb_atom_t xdndProxy = XCB_ATOM_NONE;
     xcb_atom_t uriList = XCB_ATOM_NONE;
     xcb_atom_t textPlain = XCB_ATOM_NONE;
     xcb_atom_t utf8String = XCB_ATOM_NONE;

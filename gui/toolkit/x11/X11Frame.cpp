@@ -186,6 +186,7 @@ bool X11Frame::init(int32_t width, int32_t height, uint32_t parent)
 
 X11Frame::~X11Frame()
 {
+    cancelDrag();
     *alive_ = false;
     dialogs_.clear();
     if (loop_->loop != nullptr) {
@@ -228,6 +229,7 @@ void X11Frame::markBroken()
     if (fdId_ != 0 && loop_->loop != nullptr)
         loop_->loop->remove(fdId_);
     fdId_ = 0;
+    cancelDrag();
 }
 
 void X11Frame::resizeBacking(int32_t width, int32_t height)
@@ -377,6 +379,14 @@ void X11Frame::onTick()
 {
     if (broken_)
         return;
+    if (drag_) {
+        auto alive = alive_;
+        drag_->tick(XdndDragSource::Clock::now());
+        if (drag_->ended())
+            finishDrag();
+        if (!*alive || broken_)
+            return;
+    }
     dialogs_.erase(std::remove_if(dialogs_.begin(), dialogs_.end(),
                                   [](const auto& d) { return d->finished(); }),
                    dialogs_.end());
@@ -443,11 +453,40 @@ void X11Frame::setCursor(CCursorType type)
     xcb_flush(connection_);
 }
 
-DragResult X11Frame::doDrag(IDataPackage* source)
+void X11Frame::doDrag(IDataPackage* source, DragEndedCallback done)
 {
-    if (broken_)
-        return kDragError;
-    return runXdndDrag(*this, source);
+    DragResult failure = kDragError;
+    std::unique_ptr<XdndDragSource> drag;
+    // One drag at a time: a target may still be reading the last one's file.
+    if (!drag_ && !broken_)
+        drag = XdndDragSource::start(*this, source, failure);
+    if (!drag) {
+        if (done)
+            done(failure);
+        return;
+    }
+    drag_ = std::move(drag);
+    dragDone_ = std::move(done);
+}
+
+void X11Frame::cancelDrag()
+{
+    if (!drag_)
+        return;
+    drag_->cancel(kDragError);
+    finishDrag();
+}
+
+void X11Frame::finishDrag()
+{
+    if (!drag_)
+        return;
+    const DragResult result = drag_->result();
+    drag_.reset();
+    DragEndedCallback done = std::move(dragDone_);
+    dragDone_ = nullptr;
+    if (done)
+        done(result);
 }
 
 std::unique_ptr<IPlatformTimer> X11Frame::startTimer(uint32_t intervalMs,

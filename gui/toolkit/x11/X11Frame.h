@@ -25,6 +25,7 @@
 namespace bf {
 
 class FileDialogRunner;
+class XdndDragSource;
 
 class X11Frame final : public IPlatformFrame
 {
@@ -44,7 +45,10 @@ public:
     bool getCurrentMousePosition(CPoint& where) const override;
     CButtonState getCurrentMouseButtons() const override;
     void setCursor(CCursorType type) override;
-    DragResult doDrag(IDataPackage* source) override;
+    // Starts an XDND drag that runs on the frame's events; `done` is called from the run loop
+    // when it ends (at once when it cannot start or another drag still runs).
+    void doDrag(IDataPackage* source, DragEndedCallback done) override;
+    void cancelDrag() override;
     std::unique_ptr<IPlatformTimer> startTimer(uint32_t intervalMs,
                                                std::function<void()> callback) override;
     bool runFileSelector(const FileSelectorRequest& request, bool modal,
@@ -60,10 +64,11 @@ public:
     xcb_window_t root() const { return root_; }
     const X11Atoms& atoms() const { return atoms_; }
     IPlatformFrameCallback* callback() const { return callback_; }
+    const X11Keyboard& keyboard() const { return keyboard_; }
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     xcb_cursor_t cursorFor(CCursorType type);
-    // Handles one event that is not part of a drag (painting, resizing).
+    // Handles one event: the running drag's first, then painting, input, resizing.
     void handleEvent(const xcb_generic_event_t* event);
     // Paints the invalid area and copies it to the window.
     void paint();
@@ -84,6 +89,8 @@ private:
     void mapWhenReady();
     CButtonState buttonsOf(uint16_t state) const;
     void answerClipboard(const xcb_selection_request_event_t* request);
+    // Tells the ended drag's callback its result (the drag object is gone by then).
+    void finishDrag();
 
     IPlatformFrameCallback* callback_;
     std::shared_ptr<LoopState> loop_;
@@ -118,6 +125,8 @@ private:
     uint32_t cursorFont_ = 0;
     std::map<int, xcb_cursor_t> cursors_;
     std::vector<std::unique_ptr<FileDialogRunner>> dialogs_;
+    std::unique_ptr<XdndDragSource> drag_;
+    DragEndedCallback dragDone_;
     std::string clipboard_;
     bool ownsClipboard_ = false;
     uint32_t lastEventTime_ = XCB_CURRENT_TIME;

@@ -1,4 +1,5 @@
 // The X11 backend's input: X events to the frame's mouse, wheel and key entry points.
+#include "gui/toolkit/x11/X11DragSource.h"
 #include "gui/toolkit/x11/X11Frame.h"
 
 #include <cstdlib>
@@ -58,6 +59,11 @@ CButtonState X11Frame::buttonsOf(uint16_t state) const
 
 void X11Frame::handleEvent(const xcb_generic_event_t* event)
 {
+    if (drag_ && drag_->handle(event)) {
+        if (drag_->ended())
+            finishDrag();
+        return;
+    }
     switch (event->response_type & 0x7f) {
         case XCB_EXPOSE: {
             const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
@@ -166,8 +172,10 @@ void X11Frame::handleEvent(const xcb_generic_event_t* event)
         }
         case XCB_DESTROY_NOTIFY: {
             const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-            if (e->window == window_)
+            if (e->window == window_) {
                 windowDestroyed_ = true;
+                cancelDrag();
+            }
             break;
         }
         default:

@@ -33,10 +33,11 @@ constexpr CCoord kStripY = 480;
 class RecordingExporter : public IMidiExporter
 {
 public:
-    DragResult dragOut(CView* from, const MidiExportRequest& request) override
+    void dragOut(CView* from, const MidiExportRequest& request, DragEndedCallback done) override
     {
         drags.push_back(request);
-        return kDragCopied;
+        if (done)
+            done(kDragCopied);
     }
     void openExportMenu(CView* from, const CPoint& where, const MidiExportRequest& request) override
     {

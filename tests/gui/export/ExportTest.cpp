@@ -88,6 +88,19 @@ protected:
         host->mouseMove(at, 0);
         host->click(at);
     }
+    // Drags out; the result the callback was given (kDragMoved, which no drag here gives,
+    // when it was not called).
+    DragResult dragOut(CView* from, const MidiExportRequest& request)
+    {
+        DragResult result = kDragMoved;
+        int calls = 0;
+        exporter->dragOut(from, request, [&](DragResult r) {
+            result = r;
+            ++calls;
+        });
+        EXPECT_LE(calls, 1);
+        return result;
+    }
     // Makes the temporary file's name a folder: the export folder then takes no file.
     void blockTemporaryFile() { fs::create_directories(world.temporaryPath()); }
 
@@ -113,7 +126,7 @@ TEST_F(Exporter, DragWritesTheItemAndOffersItsPathWithTheCopyCursor)
         expectMidiFile(offered, beatNotes());
         return kDragCopied;
     });
-    EXPECT_EQ(exporter->dragOut(row, item(0)), kDragCopied);
+    EXPECT_EQ(dragOut(row, item(0)), kDragCopied);
     EXPECT_EQ(offered, world.temporaryPath());
     EXPECT_EQ(offeredSize, offered.size() + 1);
     EXPECT_EQ(type, IDataPackage::kFilePath);
@@ -127,7 +140,7 @@ TEST_F(Exporter, TheDragsResultIsPassedOnAndARefusedFileStays)
     for (DragResult answer : {kDragRefused, kDragCopied, kDragError}) {
         SCOPED_TRACE(answer);
         host->setDragHandler([answer](IDataPackage*) { return answer; });
-        EXPECT_EQ(exporter->dragOut(row, item(0, 1)), answer);
+        EXPECT_EQ(dragOut(row, item(0, 1)), answer);
         EXPECT_TRUE(fs::is_regular_file(world.temporaryPath()));
         EXPECT_EQ(host->cursor(), kCursorDefault);
     }
@@ -139,10 +152,34 @@ TEST_F(Exporter, TheDragsResultIsPassedOnAndARefusedFileStays)
     expectMidiFile(world.temporaryPath(), firstBar);
 }
 
+TEST_F(Exporter, ADragThatOutlivesTheCallKeepsItsCursorAndFileUntilItEnds)
+{
+    host->holdDrags(true);
+    host->setDragHandler([](IDataPackage*) { return kDragCopied; });
+    std::vector<DragResult> ended;
+    exporter->dragOut(row, item(0), [&](DragResult r) { ended.push_back(r); });
+    EXPECT_TRUE(ended.empty());
+    EXPECT_TRUE(frame->isDragging());
+    EXPECT_EQ(host->cursor(), kCursorCopy);
+    // A second drag while the target may still read the first file leaves that file alone.
+    EXPECT_EQ(dragOut(row, item(0, 1)), kDragError);
+    expectMidiFile(world.temporaryPath(), beatNotes());
+    ASSERT_TRUE(host->endHeldDrag());
+    EXPECT_EQ(ended, std::vector<DragResult>{kDragCopied});
+    EXPECT_FALSE(frame->isDragging());
+    EXPECT_EQ(host->cursor(), kCursorDefault);
+
+    // The window closing in the middle of a drag ends it with an error.
+    exporter->dragOut(row, item(0), [&](DragResult r) { ended.push_back(r); });
+    frame->close();
+    frame = nullptr;
+    EXPECT_EQ(ended, (std::vector<DragResult>{kDragCopied, kDragError}));
+}
+
 TEST_F(Exporter, ACompositionDragsItsBlocksOneAfterTheOther)
 {
     host->setDragHandler([](IDataPackage*) { return kDragCopied; });
-    EXPECT_EQ(exporter->dragOut(row, composition({{0, 2}, {1, 1}})), kDragCopied);
+    EXPECT_EQ(dragOut(row, composition({{0, 2}, {1, 1}})), kDragCopied);
     std::vector<SmfNote> expected;
     appendExpected(expected, twoBarBeat());
     appendExpected(expected, eighthHats(), 2.0);
@@ -157,7 +194,7 @@ TEST_F(Exporter, AnExportFolderThatTakesNoFileStartsNoDragAndSaysWhy)
         ++drags;
         return kDragCopied;
     });
-    EXPECT_EQ(exporter->dragOut(row, item(0)), kDragError);
+    EXPECT_EQ(dragOut(row, item(0)), kDragError);
     EXPECT_EQ(drags, 0);
     EXPECT_EQ(host->cursor(), kCursorDefault);
     ASSERT_TRUE(exporter->getNotice()->isShown());
@@ -176,7 +213,7 @@ TEST_F(Exporter, ACompositionWithoutALibraryIsNotDragged)
     host->setDragHandler([](IDataPackage*) { return kDragCopied; });
     const MidiExportRequest request = composition({{0, 1}});
     exporter->setLibrary(nullptr);
-    EXPECT_EQ(exporter->dragOut(row, request), kDragError);
+    EXPECT_EQ(dragOut(row, request), kDragError);
     EXPECT_TRUE(exporter->getNotice()->isShown());
 }
 
@@ -320,13 +357,13 @@ TEST_F(Exporter, ASecondRightClickReopensTheMenuForTheNewItem)
 TEST_F(Exporter, ClosingTheFrameUnderTheMenuAndNoticeIsSafe)
 {
     blockTemporaryFile();
-    EXPECT_EQ(exporter->dragOut(row, item(0)), kDragError);
+    EXPECT_EQ(dragOut(row, item(0)), kDragError);
     rightClickMenu(item(0));
     frame->close();
     frame = nullptr;
     EXPECT_FALSE(exporter->getMenu()->isOpen());
     EXPECT_FALSE(exporter->getNotice()->isShown());
-    EXPECT_EQ(exporter->dragOut(nullptr, item(0)), kDragError);
+    EXPECT_EQ(dragOut(nullptr, item(0)), kDragError);
     exporter->openExportMenu(nullptr, CPoint(10, 10), item(0));
     EXPECT_FALSE(exporter->getMenu()->isOpen());
     EXPECT_FALSE(exporter->copyPath(item(0)));

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <xcb/xcb.h>
@@ -86,10 +87,13 @@ protected:
             runProgram({"xdotool", "mouseup", "1"});
         });
         const auto start = Clock::now();
-        const DragResult result = exporter->dragOut(row, request);
+        std::optional<DragResult> result;
+        exporter->dragOut(row, request, [&](DragResult r) { result = r; });
+        // The drag lives on the loop's events, as in a host.
+        loop.runFor(20000, [&] { return result.has_value(); });
         hand.join();
         dragSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        return result;
+        return result.value_or(kDragError);
     }
 
     static MidiExportRequest item(int32_t groove)
