@@ -85,6 +85,12 @@ void HostRunLoop::runFor(int ms, const std::function<bool()>& done)
 
 void HostRunLoop::step(int timeoutMs)
 {
+    // The time between two turns of the loop: what the host's own clock and windows wait for
+    // while a callback of the plug-in runs.
+    const auto start = Clock::now();
+    if (lastStep_ != Clock::time_point{} && start - lastStep_ > longestGap_)
+        longestGap_ = start - lastStep_;
+    lastStep_ = start;
     std::vector<pollfd> polls;
     std::vector<Linux::IEventHandler*> handlers;
     for (const auto& [handler, fd] : fds_) {

@@ -37,6 +37,12 @@ public:
     void runFor(int ms, const std::function<bool()>& done = nullptr);
     // Registrations the plug-in still holds (handlers and timers).
     size_t registrations() const { return fds_.size() + timers_.size(); }
+    // The longest time between two turns of the loop since the last reset, in milliseconds.
+    double longestGapMs() const
+    {
+        return std::chrono::duration<double, std::milli>(longestGap_).count();
+    }
+    void resetGap() { longestGap_ = {}, lastStep_ = {}; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -50,6 +56,8 @@ private:
     std::map<Steinberg::Linux::IEventHandler*, int> fds_;
     std::map<Steinberg::Linux::ITimerHandler*, Timer> timers_;
     std::map<int, std::function<void()>> own_;
+    Clock::time_point lastStep_{};
+    Clock::duration longestGap_{};
 };
 
 }  // namespace bf::viewhost

@@ -34,8 +34,11 @@ HostWindow::HostWindow(HostRunLoop& loop, int width, int height)
     xcb_map_window(connection_, window_);
     xcb_flush(connection_);
     loop_.watch(xcb_get_file_descriptor(connection_), [this] {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if (onEvent)
+                onEvent(event);
             std::free(event);
+        }
     });
 }
 

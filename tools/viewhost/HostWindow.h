@@ -4,6 +4,7 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include "tools/viewhost/HostRunLoop.h"
 
+#include <functional>
 #include <string>
 #include <xcb/xcb.h>
 
@@ -19,6 +20,9 @@ public:
     HostWindow& operator=(const HostWindow&) = delete;
 
     bool ok() const { return window_ != 0; }
+    xcb_connection_t* connection() const { return connection_; }
+    // Gets the events of the host's connection (other windows of the host).
+    std::function<void(const xcb_generic_event_t*)> onEvent;
     xcb_window_t window() const { return window_; }
     void* parentHandle() const;
 

@@ -231,6 +231,8 @@ bool XdndTarget::handle(const xcb_generic_event_t* event)
         for (int i = 2; i <= 4; ++i)
             if (e->data.data32[i] != XCB_ATOM_NONE)
                 types_.push_back(e->data.data32[i]);
+        if (onEnter)
+            onEnter();
         return true;
     }
     if (from != source_ || source_ == XCB_NONE)

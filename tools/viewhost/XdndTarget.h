@@ -53,6 +53,8 @@ public:
     int positions() const { return positions_; }
     // Called after each drop has been read.
     std::function<void(const Drop&)> onDrop;
+    // Called when a drag enters the window.
+    std::function<void()> onEnter;
     // Called whenever hovering() changes.
     std::function<void()> onChange;
 

@@ -12,6 +12,7 @@
 #include "host/PluginInstance.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "tools/viewhost/BuiltinController.h"
+#include "tools/viewhost/DropStrip.h"
 #include "tools/viewhost/HostRunLoop.h"
 #include "tools/viewhost/HostWindow.h"
 
@@ -65,6 +66,7 @@ struct Options
         bool drag = false;
     };
     std::vector<Action> clicks;
+    bool dropStrip = false;
 };
 
 // Value of the page parameter (55) for a main page; the settings page opens over the mixer.
@@ -133,7 +135,11 @@ void usage()
                  "  --click X,Y       a left click at an unscaled editor position after the\n"
                  "                    window maps (repeatable; before --page settings's own)\n"
                  "  --drag X,Y,X2,Y2  a left-button drag from X,Y to X2,Y2 (unscaled; repeatable,\n"
-                 "                    in turn with the clicks)\n");
+                 "                    in turn with the clicks)\n"
+                 "  --drop-strip      a MIDI track window of the host below the view, served by\n"
+                 "                    the same loop, that takes files dragged onto it and prints\n"
+                 "                    'dropped NAME: N bars, B bytes, track \"T\"'; screenshots\n"
+                 "                    also write it as FILE-strip.png\n");
 }
 
 bool parse(int argc, char** argv, Options& options)
@@ -168,6 +174,8 @@ bool parse(int argc, char** argv, Options& options)
             if (std::sscanf(argv[++i], "%d,%d", &x, &y) != 2)
                 return false;
             options.clicks.push_back({x, y, x, y, false});
+        } else if (arg == "--drop-strip") {
+            options.dropStrip = true;
         } else if (arg == "--drag" && hasValue) {
             Options::Action drag;
             drag.drag = true;
@@ -273,6 +281,13 @@ int main(int argc, char** argv)
         return kNoHost;
     }
 
+    std::unique_ptr<bf::viewhost::DropStrip> strip;
+    if (options.dropStrip) {
+        strip = std::make_unique<bf::viewhost::DropStrip>(window.connection(), 0, 582 + 20, 945);
+        strip->setLoop(&loop);
+        window.onEvent = [&strip](const xcb_generic_event_t* event) { strip->handle(event); };
+    }
+
     for (int cycle = 1; cycle <= options.cycles; ++cycle) {
         IPtr<IPlugView> view = source.createView();
         if (!view) {
@@ -312,6 +327,7 @@ int main(int argc, char** argv)
                 if (child.viewable) {
                     mapped = true;
                     mappedAt = elapsed;
+                    loop.resetGap();
                     const std::chrono::duration<double, std::milli> mapTime =
                         std::chrono::steady_clock::now() - openStart;
                     std::printf("mapped %dx%d window 0x%x after %.0f ms\n", child.width,
@@ -332,6 +348,14 @@ int main(int argc, char** argv)
             while (nextShot < shots.size() && shots[nextShot].atMs <= elapsed) {
                 const bool ok = window.screenshot(shots[nextShot].path);
                 std::printf("screenshot %s%s\n", shots[nextShot].path.c_str(), ok ? "" : " failed");
+                if (strip) {
+                    std::string path = shots[nextShot].path;
+                    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0)
+                        path.resize(path.size() - 4);
+                    path += "-strip.png";
+                    std::printf("screenshot %s%s\n", path.c_str(),
+                                strip->screenshot(path) ? "" : " failed");
+                }
                 std::fflush(stdout);
                 ++nextShot;
             }
@@ -340,6 +364,8 @@ int main(int argc, char** argv)
         view->setFrame(nullptr);
         view = nullptr;
         std::printf("cycle %d closed, registrations %zu\n", cycle, loop.registrations());
+        // How long the host's loop ever waited for a callback (the plug-in's included).
+        std::printf("longest loop gap %.1f ms\n", loop.longestGapMs());
         std::fflush(stdout);
     }
     source.report();

@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kStyleRow = "101,154";
 constexpr int kGrooveX = 394;
 constexpr int kGrooveY[] = {116, 135};
+constexpr int kFillX = 700;
+constexpr int kFillY = 117;
 constexpr int kStripX = 600;
 constexpr int kStripY = 480;
 
@@ -70,7 +72,8 @@ protected:
         started = true;
         return waitForLine("screenshot");
     }
-    bool waitForLine(const std::string& prefix)
+    // Waits for a line of viewhost's that starts with `prefix`; the line (after `output`).
+    bool waitForLine(const std::string& prefix, std::string* line = nullptr)
     {
         const auto end = Clock::now() + std::chrono::seconds(30);
         std::string text;
@@ -83,8 +86,16 @@ protected:
                     return false;
                 text.append(buffer, static_cast<size_t>(n));
                 output += std::string(buffer, static_cast<size_t>(n));
-                if (text.find("\n" + prefix) != std::string::npos || text.rfind(prefix, 0) == 0)
+                size_t at = text.rfind(prefix, 0) == 0 ? 0 : text.find("\n" + prefix);
+                if (at != std::string::npos) {
+                    at += text[at] == '\n' ? 1 : 0;
+                    const size_t lineEnd = text.find('\n', at);
+                    if (lineEnd == std::string::npos)
+                        continue;  // the rest of the line is still coming
+                    if (line != nullptr)
+                        *line = text.substr(at, lineEnd - at);
                     return true;
+                }
             }
         }
         return false;
@@ -168,6 +179,43 @@ TEST_F(ViewhostDrag, ARefusingTargetLeavesTheEditorWorking)
     ASSERT_TRUE(accepting.waitReady());
     drag(kGrooveX, kGrooveY[1], 1050, 450);
     expectWellFormedNotes(received(accepting));
+}
+
+// viewhost as a DAW: its own MIDI track, served by the same thread and loop as the plug-in's
+// view, takes a groove row, a fill row and the composer dragged onto it and reads each file
+// while the drag is in progress.
+TEST_F(ViewhostDrag, RowsAndTheComposerDropOnTheHostsOwnTrackOnTheSameThread)
+{
+    const std::string first = std::to_string(kGrooveX) + "," + std::to_string(kGrooveY[0]) + "," +
+                              std::to_string(kStripX) + "," + std::to_string(kStripY);
+    ASSERT_TRUE(startViewhost({"--drop-strip", "--drag", first})) << output;
+    constexpr int kTrackX = 420;
+    constexpr int kTrackY = 660;
+    std::vector<std::string> lines;
+    const auto dropped = [&](int x, int y) {
+        drag(x, y, kTrackX, kTrackY);
+        std::string line;
+        EXPECT_TRUE(waitForLine("dropped ", &line)) << output;
+        lines.push_back(line);
+    };
+    dropped(kGrooveX, kGrooveY[1]);
+    dropped(kFillX, kFillY);
+    dropped(kStripX - 250, kStripY);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("track \"Groove"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("track \"Fill"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("track \"" + std::string(kCompositionTrackName) + "\""),
+              std::string::npos)
+        << lines[2];
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.rfind(std::string("dropped ") + kTemporaryMidiName + ": ", 0), 0u) << line;
+        EXPECT_EQ(line.find(": 0 bars"), std::string::npos) << line;
+        // The host's loop went on turning throughout the drag (a source that waited for the
+        // track would have stopped it for the whole drag).
+        const size_t gap = line.find("loop gap ");
+        ASSERT_NE(gap, std::string::npos) << line;
+        EXPECT_LT(std::atof(line.c_str() + gap + 9), 1000.0) << line;
+    }
 }
 
 }  // namespace
