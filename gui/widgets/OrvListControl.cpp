@@ -362,6 +362,9 @@ void COrvListControl::dragOutEnded()
     endDrag();
     pressed_ = false;
     dragOutside_ = false;
+    // The copy cursor shown since the drag began goes with it.
+    if (CFrame* frame = getFrame())
+        frame->setCursor(kCursorDefault);
     invalid();
 }
 

@@ -665,6 +665,48 @@ TEST_F(GroovesPageTest, ItemsLeavingTheWindowGoToTheExporter)
     gui->setMidiExporter(nullptr);
 }
 
+// A system drag outlives the mouse move that started it (it ends when the target has read
+// the file): the row, the strip and the cursor keep their drag until it has ended.
+TEST_F(GroovesPageTest, RowsAndTheStripStayInTheirDragUntilTheSystemsDragEnds)
+{
+    openGrooves();
+    int drags = 0;
+    host->setDragHandler([&](IDataPackage*) {
+        ++drags;
+        return kDragCopied;
+    });
+    host->holdDrags(true);
+    const int32_t style = styleRow([](const GrooveStyle& s) { return s.grooves.size() >= 2; });
+    clickRow(kStyles, style);
+    const CPoint from = rowPoint(kGrooves, 1);
+    host->mouseDown(from);
+    host->mouseMove(CPoint(from.x, from.y + 40), kLButton);
+    host->mouseMove(CPoint(-40, -40), kLButton);
+    host->mouseMove(CPoint(-60, -40), kLButton);
+    EXPECT_EQ(drags, 1);
+    EXPECT_TRUE(host->dragHeld());
+    EXPECT_EQ(host->cursor(), kCursorCopy);
+    host->setMouseButtons(0);
+    ASSERT_TRUE(host->endHeldDrag());
+    EXPECT_EQ(host->cursor(), kCursorDefault);
+    EXPECT_EQ(gui->getFrame()->getMouseDownView(), nullptr);
+
+    // The composition dragged off the strip.
+    host->holdDrags(false);
+    dragGroovesToStrip(style, 2);
+    host->holdDrags(true);
+    const CPoint block = windowPoint(strip()->block(0), 20);
+    host->mouseDown(block);
+    host->mouseMove(CPoint(block.x, block.y - 60), kLButton);
+    EXPECT_EQ(drags, 2);
+    EXPECT_TRUE(strip()->isDraggingOut());
+    host->mouseUp(CPoint(block.x, block.y - 60));
+    ASSERT_TRUE(host->endHeldDrag());
+    EXPECT_FALSE(strip()->isDraggingOut());
+    EXPECT_EQ(strip()->blockCount(), 2);  // the block stays where it was
+    EXPECT_EQ(labels(), (std::vector<std::string>{"G01", "G02"}));
+}
+
 TEST_F(GroovesPageTest, TheEditorsOwnExporterWritesWhatLeavesTheWindow)
 {
     openGrooves();

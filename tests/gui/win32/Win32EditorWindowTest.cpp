@@ -552,6 +552,7 @@ class DropWindow final : public IDropTarget
 {
 public:
     std::vector<std::wstring> dropped;
+    std::vector<std::string> headers;  // the first bytes of each file, read during the drop
 
     bool open(int x, int y)
     {
@@ -606,6 +607,11 @@ public:
                 wchar_t name[MAX_PATH * 4] = {};
                 DragQueryFileW(drop, i, name, MAX_PATH * 4);
                 dropped.emplace_back(name);
+                // Read here, inside the drop: the source's drag is still in progress on this
+                // same thread.
+                char header[4] = {};
+                std::ifstream(std::filesystem::path(name), std::ios::binary).read(header, 4);
+                headers.emplace_back(header, 4);
             }
             GlobalUnlock(medium.hGlobal);
             ReleaseStgMedium(&medium);
@@ -638,9 +644,8 @@ TEST_F(EditorWindow, AGrooveRowGoesOutAsAMidiFileByDragAndAsAPath)
     const std::filesystem::path file = target.dropped[0];
     EXPECT_EQ(file.filename(), L"bforg.mid");
     EXPECT_TRUE(std::filesystem::equivalent(file.parent_path(), settings_));
-    char header[4] = {};
-    std::ifstream(file, std::ios::binary).read(header, 4);
-    EXPECT_EQ(std::string(header, 4), "MThd");
+    ASSERT_EQ(target.headers.size(), 1u);
+    EXPECT_EQ(target.headers[0], "MThd");
     // "Copy file path" of the row's menu puts the same path on the clipboard.
     PostMessageW(frame_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
     PostMessageW(frame_, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
