@@ -107,6 +107,8 @@ std::string CGuiMidiExporter::exportTemporary(const MidiExportRequest& request)
     // target still reading the previous file keeps it.
     platform::removeFile(path);
     if (!writeFile(request, path)) {
+        // A file cut short (a full disk) is no MIDI file for anyone to find.
+        platform::removeFile(path);
         showNotice(notWrittenText(folder));
         return {};
     }

@@ -12,6 +12,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace bf::test {
 namespace {
@@ -207,6 +211,33 @@ TEST_F(Exporter, AnExportFolderThatTakesNoFileStartsNoDragAndSaysWhy)
     EXPECT_EQ(row->clicks, 1);
     EXPECT_FALSE(exporter->getNotice()->isShown());
 }
+
+#ifndef _WIN32
+TEST_F(Exporter, AFullExportFolderStartsNoDragAndLeavesNoPartFile)
+{
+    // A file size limit stands in for a full disk: writes past it fail.
+    struct rlimit old
+    {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int drags = 0;
+    host->setDragHandler([&](IDataPackage*) {
+        ++drags;
+        return kDragCopied;
+    });
+    const DragResult result = dragOut(row, composition({{0, 2}, {1, 2}}));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, kDragError);
+    EXPECT_EQ(drags, 0);
+    EXPECT_FALSE(fs::exists(world.temporaryPath()));
+    EXPECT_TRUE(exporter->getNotice()->isShown());
+    EXPECT_EQ(host->cursor(), kCursorDefault);
+}
+#endif
 
 TEST_F(Exporter, ACompositionWithoutALibraryIsNotDragged)
 {
