@@ -170,7 +170,7 @@ TEST_F(XdndExport, ATargetWhoseConnectionClosesInTheDragEndsItCleanly)
     ASSERT_TRUE(target.waitReady());
     EXPECT_EQ(dragTo(item(0), 1050, 150), kDragRefused);
     EXPECT_EQ(target.wait(), 0);
-    EXPECT_LT(dragSeconds, 10.0) << dragSeconds;
+    EXPECT_LT(dragSeconds, 5.0) << dragSeconds;
     EXPECT_TRUE(fs::is_regular_file(world.temporaryPath()));
     // The window goes on working: a second drag to a live target succeeds.
     DropTarget second("accept", 700, 100, world.root / "second.txt");
