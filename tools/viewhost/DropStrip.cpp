@@ -1,5 +1,7 @@
 #include "tools/viewhost/DropStrip.h"
 
+#include "tools/viewhost/HostWindow.h"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cstdio>
@@ -139,26 +141,7 @@ void DropStrip::draw()
 
 bool DropStrip::screenshot(const std::string& path) const
 {
-    xcb_get_image_reply_t* image =
-        xcb_get_image_reply(c_,
-                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0,
-                                          static_cast<uint16_t>(width_), kHeight, ~0u),
-                            nullptr);
-    if (image == nullptr)
-        return false;
-    bool ok = false;
-    if (image->depth == 24 && xcb_get_image_data_length(image) >= width_ * kHeight * 4) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, kHeight);
-        const int stride = cairo_image_surface_get_stride(surface);
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(cairo_image_surface_get_data(surface) + y * stride,
-                        xcb_get_image_data(image) + y * width_ * 4, width_ * 4);
-        cairo_surface_mark_dirty(surface);
-        ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(surface);
-    }
-    std::free(image);
-    return ok;
+    return writeWindowPng(c_, window_, width_, kHeight, path);
 }
 
 }  // namespace bf::viewhost

@@ -172,10 +172,16 @@ bool HostWindow::drag(int x, int y, int toX, int toY) const
 
 bool HostWindow::screenshot(const std::string& path) const
 {
+    return writeWindowPng(connection_, window_, width_, height_, path);
+}
+
+bool writeWindowPng(xcb_connection_t* connection, xcb_window_t window, int width, int height,
+                    const std::string& path)
+{
     xcb_get_image_reply_t* image = xcb_get_image_reply(
-        connection_,
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0,
-                      static_cast<uint16_t>(width_), static_cast<uint16_t>(height_), ~0u),
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
         nullptr);
     if (image == nullptr)
         return false;
@@ -183,12 +189,12 @@ bool HostWindow::screenshot(const std::string& path) const
     const int length = xcb_get_image_data_length(image);
     bool ok = false;
     // 24-bit windows come as 32 bits per pixel, rows without padding: Cairo's RGB24 layout.
-    if (image->depth == 24 && length >= width_ * height_ * 4) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+    if (image->depth == 24 && length >= width * height * 4) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         unsigned char* pixels = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(pixels + y * stride, data + y * width_ * 4, width_ * 4);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(pixels + y * stride, data + y * width * 4, width * 4);
         cairo_surface_mark_dirty(surface);
         ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
         cairo_surface_destroy(surface);

@@ -62,4 +62,8 @@ private:
     int resizeRequests_ = 0;
 };
 
+// Writes what `window` (a 24-bit window, `width` × `height`) shows as a PNG file.
+bool writeWindowPng(xcb_connection_t* connection, xcb_window_t window, int width, int height,
+                    const std::string& path);
+
 }  // namespace bf::viewhost

@@ -1,6 +1,7 @@
 #include "tools/viewhost/XdndTarget.h"
 
 #include "grooves/MidiFile.h"
+#include "gui/toolkit/x11/X11Atoms.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,18 +99,7 @@ void XdndTarget::setArea(int x, int y, int width, int height)
 void XdndTarget::send(xcb_window_t to, xcb_atom_t type, uint32_t d1, uint32_t d2, uint32_t d3,
                       uint32_t d4)
 {
-    xcb_client_message_event_t e;
-    std::memset(&e, 0, sizeof e);
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = to;
-    e.type = type;
-    e.data.data32[0] = window_;
-    e.data.data32[1] = d1;
-    e.data.data32[2] = d2;
-    e.data.data32[3] = d3;
-    e.data.data32[4] = d4;
-    xcb_send_event(c_, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    sendClientMessage(c_, to, to, type, {window_, d1, d2, d3, d4});
     xcb_flush(c_);
 }
 

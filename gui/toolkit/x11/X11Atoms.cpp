@@ -41,6 +41,20 @@ bool X11Atoms::intern(xcb_connection_t* connection)
     return ok;
 }
 
+void sendClientMessage(xcb_connection_t* connection, xcb_window_t destination, xcb_window_t window,
+                       xcb_atom_t type, const uint32_t (&data)[5])
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::memcpy(event.data.data32, data, sizeof data);
+    xcb_send_event(connection, 0, destination, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+}
+
 void sendSelectionNotify(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
                          xcb_atom_t property)
 {

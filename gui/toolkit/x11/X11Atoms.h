@@ -29,6 +29,11 @@ struct X11Atoms
     bool intern(xcb_connection_t* connection);
 };
 
+// Sends an XDND-style client message (format 32) of `type` to `destination`, naming `window` in
+// the event and `data` as its five words (the first is the sender's window).
+void sendClientMessage(xcb_connection_t* connection, xcb_window_t destination, xcb_window_t window,
+                       xcb_atom_t type, const uint32_t (&data)[5]);
+
 // Tells the requestor of a selection that its data is in `property` (XCB_NONE: refused).
 void sendSelectionNotify(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
                          xcb_atom_t property);

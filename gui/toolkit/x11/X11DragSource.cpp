@@ -161,19 +161,8 @@ void XdndDragSource::send(xcb_atom_t type, uint32_t d1, uint32_t d2, uint32_t d3
 {
     if (proxy_ == XCB_NONE || frame_.broken())
         return;
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
     // Through a proxy the message still names the target's window.
-    event.window = target_;
-    event.type = type;
-    event.data.data32[0] = frame_.window();
-    event.data.data32[1] = d1;
-    event.data.data32[2] = d2;
-    event.data.data32[3] = d3;
-    event.data.data32[4] = d4;
-    xcb_send_event(c_, 0, proxy_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    sendClientMessage(c_, proxy_, target_, type, {frame_.window(), d1, d2, d3, d4});
     xcb_flush(c_);
 }
 
