@@ -76,7 +76,9 @@ public:
 void run(benchmark::State& state, DragBench& bench, const MidiExportRequest& request)
 {
     for (auto _ : state) {
-        if (bench.exporter->dragOut(nullptr, request) != kDragCopied) {
+        DragResult result = kDragError;
+        bench.exporter->dragOut(nullptr, request, [&result](DragResult r) { result = r; });
+        if (result != kDragCopied) {
             state.SkipWithError("the export failed");
             break;
         }
