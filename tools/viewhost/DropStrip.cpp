@@ -61,6 +61,16 @@ DropStrip::~DropStrip()
     }
 }
 
+void DropStrip::place(int x, int y, int width)
+{
+    width_ = std::max(width, 1);
+    const uint32_t values[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                               static_cast<uint32_t>(width_)};
+    xcb_configure_window(
+        c_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH, values);
+    draw();
+}
+
 void DropStrip::setLoop(HostRunLoop* loop)
 {
     loop_ = loop;

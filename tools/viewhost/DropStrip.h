@@ -23,6 +23,8 @@ public:
     DropStrip& operator=(const DropStrip&) = delete;
 
     bool ok() const { return window_ != 0; }
+    // Moves the strip to x, y (root coordinates) and makes it `width` wide.
+    void place(int x, int y, int width);
     // Takes the host connection's events that belong to the strip.
     void handle(const xcb_generic_event_t* event);
     // Writes what the strip shows as a PNG file.

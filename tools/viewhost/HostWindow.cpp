@@ -83,6 +83,8 @@ tresult PLUGIN_API HostWindow::resizeView(IPlugView* view, ViewRect* newSize)
     xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          size);
     xcb_flush(connection_);
+    if (onResized)
+        onResized(width_, height_);
     return view->onSize(newSize);
 }
 

@@ -23,6 +23,8 @@ public:
     xcb_connection_t* connection() const { return connection_; }
     // Gets the events of the host's connection (other windows of the host).
     std::function<void(const xcb_generic_event_t*)> onEvent;
+    // Told the window's new size after the view asked for one.
+    std::function<void(int width, int height)> onResized;
     xcb_window_t window() const { return window_; }
     void* parentHandle() const;
 

@@ -282,11 +282,6 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<bf::viewhost::DropStrip> strip;
-    if (options.dropStrip) {
-        strip = std::make_unique<bf::viewhost::DropStrip>(window.connection(), 0, 582 + 20, 945);
-        strip->setLoop(&loop);
-        window.onEvent = [&strip](const xcb_generic_event_t* event) { strip->handle(event); };
-    }
 
     for (int cycle = 1; cycle <= options.cycles; ++cycle) {
         IPtr<IPlugView> view = source.createView();
@@ -297,6 +292,16 @@ int main(int argc, char** argv)
         ViewRect size;
         view->getSize(&size);
         window.resizeView(view, &size);  // as hosts do: the window takes the view's size
+        if (options.dropStrip && !strip) {
+            // The track lies below the editor's window, as wide as it.
+            strip = std::make_unique<bf::viewhost::DropStrip>(
+                window.connection(), 0, size.getHeight() + 20, size.getWidth());
+            strip->setLoop(&loop);
+            window.onEvent = [&strip](const xcb_generic_event_t* event) { strip->handle(event); };
+            window.onResized = [&strip](int width, int height) {
+                strip->place(0, height + 20, width);
+            };
+        }
         view->setFrame(&window);
         const auto openStart = std::chrono::steady_clock::now();
         if (view->attached(window.parentHandle(), kPlatformTypeX11EmbedWindowID) != kResultTrue) {
@@ -358,6 +363,8 @@ int main(int argc, char** argv)
                 }
                 std::fflush(stdout);
                 ++nextShot;
+                // The host's own screenshot is no pause of the plug-in's.
+                loop.resetGap();
             }
         }
         view->removed();
