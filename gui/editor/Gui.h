@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -405,7 +406,11 @@ private:
     void resetMapping();
     void backToMappingPanel();
     void prepareMappingFileOperation();
-    bool runMappingSelector(bool save, std::string& path);
+    // Shows the preset chooser; `chosen` gets the one file chosen when it ends. False when no
+    // chooser could be shown.
+    bool runMappingSelector(bool save, std::function<void(const std::string&)> chosen);
+    // Chooser results reach the editor only while it lives.
+    std::shared_ptr<bool> selectorAlive_ = std::make_shared<bool>(true);
     void showWriteAccessNotice();
     void hideWriteAccessNotice();
     void releaseWriteAccessNotice();

@@ -168,7 +168,7 @@ void CGuiMidiExporter::openExportMenu(CView* from, const CPoint& where,
     });
 }
 
-bool CGuiMidiExporter::saveAs(const MidiExportRequest& request)
+bool CGuiMidiExporter::saveAs(const MidiExportRequest& request, std::function<void(bool)> done)
 {
     if (!frame_ || !frame_->isOpen())
         return false;
@@ -179,10 +179,22 @@ bool CGuiMidiExporter::saveAs(const MidiExportRequest& request)
     selector->setTitle("Save MIDI file");
     selector->setDefaultSaveName(plainFileName(request.defaultName));
     selector->setDefaultExtension(CFileExtension("MIDI file", "mid", "audio/midi"));
-    if (!selector->runModal() || selector->getNumSelectedFiles() == 0)
-        return false;
-    const char* chosen = selector->getSelectedFile(0);
-    std::string path = chosen != nullptr ? chosen : "";
+    // The chooser runs beside the host's loop (on Linux it is another program): the file is
+    // written when it ends.
+    auto shared = std::make_shared<MidiExportRequest>(request);
+    std::weak_ptr<bool> alive = alive_;
+    return selector->run([this, alive, shared, done](CNewFileSelector* chosen) {
+        if (alive.expired())
+            return;
+        const char* first = chosen->getNumSelectedFiles() > 0 ? chosen->getSelectedFile(0) : "";
+        const bool written = writeChosen(*shared, first != nullptr ? first : "");
+        if (done)
+            done(written);
+    });
+}
+
+bool CGuiMidiExporter::writeChosen(const MidiExportRequest& request, std::string path)
+{
     if (path.empty())
         return false;
     // A name typed without an extension gets the MIDI file's.

@@ -13,6 +13,7 @@
 #include "gui/widgets/PopupMenu.h"
 #include "settings/SettingsStore.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,8 +44,10 @@ public:
                         const MidiExportRequest& request) override;
 
     // "Save MIDI file…": asks for a place (default name from the request) and writes the file
-    // there; false when cancelled or not written (the notice tells why).
-    bool saveAs(const MidiExportRequest& request);
+    // there when the chooser ends. The chooser does not hold up the host's loop: this returns
+    // once it is shown (false when it cannot be), and `done` learns later whether the file was
+    // written (false when cancelled or not written: the notice tells why).
+    bool saveAs(const MidiExportRequest& request, std::function<void(bool)> done = {});
     // "Copy file path": writes the temporary file and puts its path on the clipboard.
     bool copyPath(const MidiExportRequest& request);
 
@@ -61,6 +64,9 @@ public:
     void closeOverlays();
 
 private:
+    // Writes the file of a "Save MIDI file…" to the chosen `path` ("" when cancelled).
+    bool writeChosen(const MidiExportRequest& request, std::string path);
+
     SharedPointer<CFrame> frame_;
     SettingsStore store_;
     GrooveLibrary* library_;

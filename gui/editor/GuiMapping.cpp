@@ -355,7 +355,7 @@ void CGui::prepareMappingFileOperation()
     clearMarkers();
 }
 
-bool CGui::runMappingSelector(bool save, std::string& path)
+bool CGui::runMappingSelector(bool save, std::function<void(const std::string&)> chosen)
 {
     CNewFileSelector* selector = CNewFileSelector::create(
         frame, save ? CNewFileSelector::kSelectSaveFile : CNewFileSelector::kSelectFile);
@@ -367,11 +367,18 @@ bool CGui::runMappingSelector(bool save, std::string& path)
     if (!mappingPresetFolder.empty() && IsDirectoryPath(mappingPresetFolder))
         selector->setInitialDirectory(mappingPresetFolder);
     selector->setAllowMultiFileSelection(false);
-    const bool chosen = selector->runModal() && selector->getNumSelectedFiles() == 1;
-    if (chosen)
-        path = selector->getSelectedFile(0);
+    // The chooser runs beside the host's loop (on Linux it is another program); the choice is
+    // acted on when it ends, if the editor is still there.
+    std::weak_ptr<bool> alive = selectorAlive_;
+    const bool shown = selector->run([alive, chosen](CNewFileSelector* s) {
+        if (alive.expired() || s->getNumSelectedFiles() != 1)
+            return;
+        const char* path = s->getSelectedFile(0);
+        if (path != nullptr && *path != 0)
+            chosen(path);
+    });
     selector->forget();
-    return chosen && !path.empty();
+    return shown;
 }
 
 void CGui::saveMappingPreset()
@@ -381,24 +388,21 @@ void CGui::saveMappingPreset()
         showMappingProblem();
         return;
     }
-    std::string path;
-    if (!runMappingSelector(true, path))
-        return;
-    MappingPreset preset;
-    for (int32_t i = 0; i < kMappingPresetNotes; ++i)
-        preset.notes[static_cast<size_t>(i)] = getParameter(kFirstMappingParam + i);
-    for (int32_t i = 0; i < kMappingPresetEdrums; ++i)
-        preset.edrums[static_cast<size_t>(i)] = getParameter(kFirstEdrumParam + i);
-    if (!WriteMappingPresetFile(MappingPresetPath(path), preset))
-        showWriteAccessNotice();
+    runMappingSelector(true, [this](const std::string& path) {
+        MappingPreset preset;
+        for (int32_t i = 0; i < kMappingPresetNotes; ++i)
+            preset.notes[static_cast<size_t>(i)] = getParameter(kFirstMappingParam + i);
+        for (int32_t i = 0; i < kMappingPresetEdrums; ++i)
+            preset.edrums[static_cast<size_t>(i)] = getParameter(kFirstEdrumParam + i);
+        if (!WriteMappingPresetFile(MappingPresetPath(path), preset))
+            showWriteAccessNotice();
+    });
 }
 
 void CGui::loadMappingPreset()
 {
     prepareMappingFileOperation();
-    std::string path;
-    if (runMappingSelector(false, path))
-        loadMappingPresetFile(path);
+    runMappingSelector(false, [this](const std::string& path) { loadMappingPresetFile(path); });
 }
 
 void CGui::loadMappingPresetFile(const std::string& path)

@@ -190,6 +190,7 @@ TEST_F(BundleMappingTest, SaveClearLoadGivesBackTheMappingAndTheEdrumValues)
         return true;
     });
     click(171);
+    frame->advanceTime(1);  // the chooser ends
     ASSERT_TRUE(std::filesystem::exists(presets + "mine.BFGmap"));
 
     showPanel(0);
@@ -204,6 +205,7 @@ TEST_F(BundleMappingTest, SaveClearLoadGivesBackTheMappingAndTheEdrumValues)
         return true;
     });
     click(172);
+    frame->advanceTime(1);  // the chooser ends
     EXPECT_EQ(mappingValues(), before);
     // The processor has them too: the kick plays from note 36 again.
     run();

@@ -371,6 +371,7 @@ TEST_F(MappingPresetTest, SaveClearLoadGivesTheSameValuesBack)
 
     answerWith(presetFolder() + "my kit.bfgmap");
     host->click(windowPoint(171));
+    host->advanceTime(1);  // the chooser ends
     const FileSelectorRequest& save = host->fileSelectorRequests().at(0);
     EXPECT_EQ(save.style, FileSelectorRequest::kSelectSaveFile);
     EXPECT_EQ(save.title, "save midi mapping");
@@ -384,6 +385,7 @@ TEST_F(MappingPresetTest, SaveClearLoadGivesTheSameValuesBack)
         setParam(id, 0.5f);
     answerWith(presetFolder() + "my kit.BFGmap");
     host->click(windowPoint(172));
+    host->advanceTime(1);  // the chooser ends
     EXPECT_EQ(host->fileSelectorRequests().at(1).title, "load midi mapping");
     std::vector<float> after;
     for (int32_t id = 89; id <= 139; ++id)
@@ -399,6 +401,7 @@ TEST_F(MappingPresetTest, SavingAFailingMappingShowsWhyAndAsksForNoFile)
     setParam(89 + kSnareAlt1, note(36));
     answerWith(presetFolder() + "x.BFGmap");
     host->click(windowPoint(171));
+    host->advanceTime(1);  // the chooser ends
     EXPECT_TRUE(host->fileSelectorRequests().empty());
     EXPECT_TRUE(pageShown(9));
 }
@@ -412,6 +415,7 @@ TEST_F(MappingPresetTest, APresetThatCannotBeWrittenSaysSo)
         SCOPED_TRACE(path);
         answerWith(path);
         host->click(windowPoint(171));
+        host->advanceTime(1);  // the chooser ends
         CView* notice = gui->getWriteAccessNotice();
         ASSERT_NE(notice, nullptr);
         ASSERT_TRUE(notice->isAttached());
@@ -428,6 +432,7 @@ TEST_F(MappingPresetTest, APresetThatCannotBeWrittenSaysSo)
     // Closing the page takes a notice still shown with it.
     answerWith(documents.path() + "plain/kit.BFGmap");
     host->click(windowPoint(171));
+    host->advanceTime(1);  // the chooser ends
     host->click(windowPoint(168));
     ticks(1);
     EXPECT_FALSE(gui->getWriteAccessNotice()->isAttached());
@@ -451,6 +456,7 @@ TEST_F(MappingPresetTest, BadFilesAndCancelledSelectorsChangeNothing)
         SCOPED_TRACE(name);
         answerWith(name[0] != 0 ? documents.path() + name : std::string());
         host->click(windowPoint(172));
+        host->advanceTime(1);  // the chooser ends
         EXPECT_EQ(param(89), kick);
         EXPECT_EQ(param(154), pedal);
         EXPECT_EQ(gui->modalPage(), CGui::kPageSettings);
@@ -464,6 +470,7 @@ TEST_F(MappingPresetTest, APresetFolderThatIsAFileIsNoStartingPoint)
     openSettings();
     answerWith("");
     host->click(windowPoint(172));
+    host->advanceTime(1);  // the chooser ends
     ASSERT_EQ(host->fileSelectorRequests().size(), 1u);
     EXPECT_EQ(host->fileSelectorRequests()[0].initialDirectory, "");
 }
@@ -494,6 +501,7 @@ TEST_F(MappingPresetTest, ALoadedDuplicateIsCaughtByOk)
     ASSERT_TRUE(WriteMappingPresetFile(documents.path() + "dup.BFGmap", preset));
     answerWith(documents.path() + "dup.BFGmap");
     host->click(windowPoint(172));
+    host->advanceTime(1);  // the chooser ends
     EXPECT_EQ(param(89 + 20), note(40));
     host->click(windowPoint(167));
     ticks(1);

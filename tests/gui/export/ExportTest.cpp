@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #ifndef _WIN32
@@ -104,6 +105,17 @@ protected:
         });
         EXPECT_LE(calls, 1);
         return result;
+    }
+    // "Save MIDI file…" to the end of its chooser: whether the file was written.
+    bool saveAs(const MidiExportRequest& request)
+    {
+        std::optional<bool> written;
+        if (!exporter->saveAs(request, [&](bool w) { written = w; }))
+            return false;
+        EXPECT_FALSE(written.has_value());  // the chooser is still up
+        host->advanceTime(10);
+        EXPECT_TRUE(written.has_value());
+        return written.value_or(false);
     }
     // Makes the temporary file's name a folder: the export folder then takes no file.
     void blockTemporaryFile() { fs::create_directories(world.temporaryPath()); }
@@ -275,6 +287,9 @@ TEST_F(Exporter, SaveMidiFileWritesWhereTheUserChose)
     });
     rightClickMenu(item(0));
     choose(CGuiMidiExporter::kSaveFile);
+    // The chooser ends later, on the loop's time.
+    EXPECT_FALSE(fs::exists(chosen));
+    host->advanceTime(10);
     ASSERT_EQ(host->fileSelectorRequests().size(), 1u);
     const FileSelectorRequest& asked = host->fileSelectorRequests()[0];
     EXPECT_EQ(asked.style, FileSelectorRequest::kSelectSaveFile);
@@ -292,7 +307,7 @@ TEST_F(Exporter, SaveMidiFileWritesWhereTheUserChose)
                 paths.push_back(path);
                 return true;
             });
-        EXPECT_TRUE(exporter->saveAs(item(0)));
+        EXPECT_TRUE(saveAs(item(0)));
         const std::string expected = std::string(typed) == "Typed" ? path + ".mid" : path;
         expectMidiFile(expected, beatNotes());
     }
@@ -311,7 +326,7 @@ TEST_F(Exporter, SavingWhereNothingCanBeWrittenSaysSoAndLosesNothing)
                 paths.push_back(path);
                 return true;
             });
-        EXPECT_FALSE(exporter->saveAs(item(0)));
+        EXPECT_FALSE(saveAs(item(0)));
         ASSERT_TRUE(exporter->getNotice()->isShown());
         EXPECT_EQ(exporter->getNotice()->getText(),
                   "The MIDI file could not be written to " + path + ".");
@@ -327,7 +342,7 @@ TEST_F(Exporter, SavingWhereNothingCanBeWrittenSaysSoAndLosesNothing)
     });
     MidiExportRequest empty;
     empty.kind = MidiExportRequest::kComposition;
-    EXPECT_FALSE(exporter->saveAs(empty));
+    EXPECT_FALSE(saveAs(empty));
     EXPECT_EQ(readBytes(existing), std::vector<uint8_t>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
     EXPECT_FALSE(fs::exists(existing + ".part"));
 }
@@ -337,7 +352,7 @@ TEST_F(Exporter, ACancelledSaveWritesNothing)
     host->setFileSelectorHandler([](const FileSelectorRequest&, std::vector<std::string>&) {
         return true;  // closed without a choice
     });
-    EXPECT_FALSE(exporter->saveAs(item(0)));
+    EXPECT_FALSE(saveAs(item(0)));
     EXPECT_FALSE(exporter->getNotice()->isShown());
     EXPECT_FALSE(fs::exists(world.temporaryPath()));
 }
