@@ -59,7 +59,7 @@ XdndTarget::XdndTarget(xcb_connection_t* connection, xcb_window_t window)
 {}
 
 XdndTarget::XdndTarget(xcb_connection_t* connection, xcb_window_t window, Behaviour behaviour)
-    : c_(connection), window_(window), behaviour_(behaviour)
+    : c_(connection), window_(window), served_(window), behaviour_(behaviour)
 {
     enter_ = atom("XdndEnter");
     position_ = atom("XdndPosition");
@@ -88,6 +88,17 @@ xcb_atom_t XdndTarget::atom(const char* name) const
     return a;
 }
 
+void XdndTarget::proxyFor(xcb_window_t window)
+{
+    served_ = window;
+    // Both windows name the proxy; sources then talk to the proxy about `window`.
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atom("XdndProxy"), XCB_ATOM_WINDOW, 32,
+                        1, &window_);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("XdndProxy"), XCB_ATOM_WINDOW, 32,
+                        1, &window_);
+    xcb_flush(c_);
+}
+
 void XdndTarget::setArea(int x, int y, int width, int height)
 {
     areaX_ = x;
@@ -99,7 +110,7 @@ void XdndTarget::setArea(int x, int y, int width, int height)
 void XdndTarget::send(xcb_window_t to, xcb_atom_t type, uint32_t d1, uint32_t d2, uint32_t d3,
                       uint32_t d4)
 {
-    sendClientMessage(c_, to, to, type, {window_, d1, d2, d3, d4});
+    sendClientMessage(c_, to, to, type, {served_, d1, d2, d3, d4});
     xcb_flush(c_);
 }
 
@@ -203,7 +214,7 @@ bool XdndTarget::handle(const xcb_generic_event_t* event)
     if (type != XCB_CLIENT_MESSAGE)
         return false;
     const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(event);
-    if (e->window != window_ || e->format != 32)
+    if (e->window != served_ || e->format != 32)
         return false;
     const xcb_window_t from = e->data.data32[0];
     if (e->type == enter_) {
@@ -236,7 +247,7 @@ bool XdndTarget::handle(const xcb_generic_event_t* event)
         xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
             c_,
             xcb_translate_coordinates(c_, xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root,
-                                      window_, rootX, rootY),
+                                      served_, rootX, rootY),
             nullptr);
         bool inside = false;
         if (at != nullptr) {

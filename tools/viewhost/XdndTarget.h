@@ -43,6 +43,9 @@ public:
     XdndTarget& operator=(const XdndTarget&) = delete;
 
     void setArea(int x, int y, int width, int height);
+    // Makes this target's window the XdndProxy of `window` (as desktops route drops to a
+    // window of another program or thread): drags over `window` are served here.
+    void proxyFor(xcb_window_t window);
     // Takes a client message or selection notify meant for the target; false for others.
     bool handle(const xcb_generic_event_t* event);
 
@@ -69,6 +72,7 @@ private:
 
     xcb_connection_t* c_;
     xcb_window_t window_;
+    xcb_window_t served_;  // the window drags are over: this one, or the one proxied
     Behaviour behaviour_;
     int areaX_ = 0, areaY_ = 0, areaWidth_ = 1 << 15, areaHeight_ = 1 << 15;
     xcb_atom_t enter_, position_, status_, leave_, drop_, finished_, actionCopy_, typeList_,

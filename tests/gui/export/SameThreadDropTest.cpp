@@ -243,6 +243,22 @@ TEST_F(SameThreadDrop, TargetsOfEveryKindAnswerAsTheyAre)
     EXPECT_TRUE(std::filesystem::is_regular_file(world.temporaryPath()));
 }
 
+TEST_F(SameThreadDrop, ATrackServedThroughAProxyWindowGetsTheDrop)
+{
+    // The track window itself is not XDND-aware; its XdndProxy names a hidden window that is.
+    track = window(1000, 100, 300, 200);
+    const xcb_window_t proxy = xcb_generate_id(host);
+    xcb_create_window(host, XCB_COPY_FROM_PARENT, proxy, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    target = std::make_unique<XdndTarget>(host, proxy);
+    target->proxyFor(track);
+    loop.runFor(100);
+    dragTo(item(0), 1100, 150);
+    EXPECT_EQ(result, kDragCopied);
+    ASSERT_EQ(target->drops().size(), 1u);
+    EXPECT_TRUE(target->drops()[0].midi);
+}
+
 TEST_F(SameThreadDrop, EscapeCancelsAndLetsThePointerGo)
 {
     makeTarget();
