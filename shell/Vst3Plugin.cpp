@@ -110,12 +110,21 @@ tresult PLUGIN_API CVst3Plugin::setupProcessing(ProcessSetup& setup)
             applyRequests();
             m_processMode = setup.processMode;
             setMaxBlockSize(setup.maxSamplesPerBlock);
+            announceKitPieces();
             publishValues();
         }
     }
     m_setupPending = true;
     sendNotices();
     return AudioEffect::setupProcessing(setup);
+}
+
+// The kit's pieces named from its definitions alone (the samples load at activation), so that
+// hosts reading drum names after set-up or a project load, before playback, find them.
+void CVst3Plugin::announceKitPieces()
+{
+    readKitPieces();
+    queuePitchNames();
 }
 
 // The kit is read for the set-up's rate when the processor is activated, not in
@@ -556,6 +565,12 @@ tresult PLUGIN_API CVst3Plugin::setState(IBStream* state)
     std::array<uint8_t, kChunkSize> chunk{};
     const int32_t size = readStateChunk(state, false, chunk);
     queueRequest(kRequestChunk, 0, 0.0f, chunk.data(), static_cast<uint32_t>(size));
+    if (!m_active) {
+        // No block runs while inactive: taking the core makes no block silent.
+        CoreAccess::MessageScope scope(m_access);
+        if (scope.owns())
+            announceKitPieces();
+    }
     serviceMessageThread();
 
     char name[kMaxTextLength] = {};
