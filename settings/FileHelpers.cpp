@@ -136,6 +136,19 @@ bool MakeDirectoryUtf8(const std::string& path) noexcept
     }
 }
 
+bool MakeDirectoriesUtf8(const std::string& path) noexcept
+{
+    try {
+        if (path.empty())
+            return false;
+        std::error_code ec;
+        std::filesystem::create_directories(platform::pathFromUtf8(path), ec);
+        return IsDirectoryPath(path);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool RemoveFileUtf8(const std::string& path) noexcept
 {
     try {

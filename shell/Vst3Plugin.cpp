@@ -8,6 +8,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "settings/SettingsStore.h"
 #include "shell/HostInfo.h"
 #include "shell/Messages.h"
 #include "shell/ParameterIds.h"
@@ -49,6 +50,9 @@ CVst3Plugin::CVst3Plugin()
     setControllerClass(kControllerUID);
     std::copy_n(currentValues(), kNumParameters, m_published.begin());
     m_snapshot.publish(m_published.data());
+    // The per-user settings folder exists from the first instance on, not only after a first
+    // write: the editor's first run finds a folder it can write to.
+    SettingsStore().EnsureSettingsFolder();
 }
 
 CVst3Plugin::~CVst3Plugin() = default;

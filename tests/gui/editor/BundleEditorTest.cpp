@@ -22,6 +22,7 @@
 #include "tests/support/GrooveFixture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -320,6 +321,33 @@ TEST_F(BundleEditorTest, CancelRestoresLanguageAndScaleEvenAfterTheWindowWasClos
     EXPECT_EQ(settingFile("language.txt"), "fr");
     EXPECT_EQ(settingFile("ui_scaling.txt"), scaling);
     EXPECT_EQ(gui->control(167)->getBackground()->getResourceDescription().name(), "btn_okFR.png");
+}
+
+// A fresh account without a documents folder: the first instance makes the settings folder,
+// and the editor's first run can keep the user's choices (no "cannot save" banner).
+TEST(BundleFirstRun, WithoutADocumentsFolderTheFirstInstanceMakesTheSettingsFolder)
+{
+    ScratchFolder home;
+    NoDevelopmentFolder noDeveloperFolder;
+    ScopedEnv homeVariable("HOME", home.path().c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv documents("XDG_DOCUMENTS_DIR", nullptr);
+    auto module = host::Module::fromFactoryFunction(&GetPluginFactory);
+    ASSERT_TRUE(module);
+    auto context = host::HostContext::make();
+    std::string error;
+    auto instance = host::PluginInstance::create(*module, *context, error);
+    ASSERT_TRUE(instance) << error;
+    EXPECT_TRUE(
+        std::filesystem::is_directory(home.path() + "/Documents/QUILL_AUDIO/Boomforge/Settings"));
+
+    auto view = Steinberg::owned(instance->controller()->createView("editor"));
+    auto* gui = dynamic_cast<CGui*>(view.get());
+    ASSERT_NE(gui, nullptr);
+    ASSERT_EQ(view->attached(nullptr, kPlatformTypeHeadless), kResultTrue);
+    EXPECT_EQ(gui->modalPage(), CGui::kPageLanguageFirstRun);
+    EXPECT_FALSE(gui->control(4)->isVisible());  // the banner
+    view->removed();
 }
 
 }  // namespace
