@@ -270,6 +270,41 @@ TEST(Bundle, RequestsTakeEffectWhileTheHostIsNotProcessing)
     }
 }
 
+TEST(Bundle, ActivationLoadsTheKitAndAnnouncesActivityAndPitchNames)
+{
+    // The test's own one-piece kit, whatever content the bundle holds.
+    ScratchFolder folder;
+    writeDevelopmentKit(folder.path());
+    ScopedEnv dev("BFORG_DEV_DIR", folder.path().c_str());
+    auto p = LoadedPlugin::open();
+    ASSERT_TRUE(p.instance);
+    p.instance->clearMessages();
+    ASSERT_EQ(p.instance->setupProcessing(48000.0, 512), kResultOk);
+    // A plug-in scan stops here: no kit is loaded yet, so no values go out (the pieces are
+    // named from the definitions alone).
+    for (const auto& m : p.instance->messages(Direction::processorToController))
+        EXPECT_NE(m.id, "dataupdate");
+    p.instance->clearMessages();
+    ASSERT_EQ(p.instance->setActive(true), kResultOk);
+    bool pitchNames = false;
+    bool active = false;
+    for (const auto& m : p.instance->messages(Direction::processorToController)) {
+        if (m.id == "pitchnamedefs") {
+            pitchNames = true;
+            ASSERT_EQ(m.get<int64_t>("count"), 1);
+            const host::Bytes record = m.get<host::Bytes>("definitions").value_or(host::Bytes{});
+            ASSERT_EQ(record.size(), 120u);
+            EXPECT_EQ(record[0], 0);   // piece 0
+            EXPECT_EQ(record[4], 36);  // on note 36
+            EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 8), "Kick");
+        }
+        if (m.id == "processoractive")
+            active = m.get<int64_t>("state") == 1;
+    }
+    EXPECT_TRUE(pitchNames);
+    EXPECT_TRUE(active);
+}
+
 // A development kit of the shipped kit's seventeen pieces on their default notes, every piece
 // playing the same short sound.
 struct KitPiece
@@ -347,11 +382,7 @@ TEST(Bundle, PiecesAreNamedAfterSetUpAndAfterAProjectLoadBeforeActivation)
         EXPECT_EQ(pitchName(units, static_cast<int16>(piece.note)), piece.name);
     // Only the definitions were read: the kit loads, and its values go out, at activation.
     EXPECT_FALSE(sent(p.instance->messages(Direction::processorToController), "dataupdate"));
-    p.instance->clearMessages();
     ASSERT_EQ(p.instance->setActive(true), kResultOk);
-    const auto log = p.instance->messages(Direction::processorToController);
-    EXPECT_TRUE(sent(log, "dataupdate"));
-    EXPECT_TRUE(sent(log, "pitchnamedefs"));
     EXPECT_EQ(pitchName(units, 65), "HH pedal chick");
 
     // A project whose kick plays from note 40, loaded into a new instance that is neither set
