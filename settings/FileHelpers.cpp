@@ -141,8 +141,22 @@ bool MakeDirectoriesUtf8(const std::string& path) noexcept
     try {
         if (path.empty())
             return false;
-        std::error_code ec;
-        std::filesystem::create_directories(platform::pathFromUtf8(path), ec);
+            // Level by level, each through MakeDirectoryUtf8's own path conversion: levels that
+            // cannot be folders (a drive, a server name) fail harmlessly and the walk goes on.
+#ifdef _WIN32
+        constexpr const char* kSeparators = "\\/";
+#else
+        constexpr const char* kSeparators = "/";
+#endif
+        size_t end = 0;
+        while (end < path.size()) {
+            end = path.find_first_of(kSeparators, end + 1);
+            if (end == std::string::npos)
+                end = path.size();
+            const std::string level = path.substr(0, end);
+            if (!IsDirectoryPath(level))
+                MakeDirectoryUtf8(level);
+        }
         return IsDirectoryPath(path);
     } catch (...) {
         return false;

@@ -222,19 +222,25 @@ TEST(SettingsStore, AMissingDocumentsFolderIsMadeWithTheWholeChain)
 }
 
 #if !defined(_WIN32)
-TEST(SettingsStore, ADocumentsFolderThatCannotBeWrittenFailsTheProbe)
+// Below a folder that takes no new folders: one without write permission, and /proc, which
+// refuses even the superuser.
+TEST(SettingsStore, ADocumentsFolderThatCannotBeMadeFailsTheProbe)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     TempFolder temp;
-    const std::string home = temp.folder("home");
-    std::filesystem::permissions(home, std::filesystem::perms::owner_write,
+    const std::string locked = temp.folder("locked");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    const SettingsStore s(SettingsFolders{"", "", home + "Documents/"});
-    s.EnsureSettingsFolder();
-    EXPECT_FALSE(s.TestWriteAccess());
-    EXPECT_FALSE(s.WriteSettingFile(kLanguageFile, "it"));
-    std::filesystem::permissions(home, std::filesystem::perms::owner_write,
+    for (const std::string& docs : {locked + "Documents/", std::string("/proc/bf-documents/")}) {
+        SCOPED_TRACE(docs);
+        if (docs == locked + "Documents/" && ::geteuid() == 0)
+            continue;  // permissions do not bind the superuser
+        const SettingsStore s(SettingsFolders{"", "", docs});
+        s.EnsureSettingsFolder();
+        EXPECT_FALSE(IsDirectoryPath(docs));
+        EXPECT_FALSE(s.TestWriteAccess());
+        EXPECT_FALSE(s.WriteSettingFile(kLanguageFile, "it"));
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
 }
 #endif
