@@ -3,6 +3,7 @@
 #include "content/KitContent.h"
 
 #include "content/AttributeValues.h"
+#include "content/ContentFileReader.h"
 #include "content/ContentFormat.h"
 #include "content/ContentLocator.h"
 #include "content/SampleSource.h"
@@ -13,8 +14,28 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string_view>
 
 namespace bf {
+namespace {
+
+// The definition text of a whole content file held in memory: the bytes in front of its
+// content marker, which must leave at least one byte of sample data behind it.
+std::optional<std::string_view> definitionText(std::span<const uint8_t> bytes) noexcept
+{
+    if (bytes.size() <= kContentMarkerBytes)
+        return std::nullopt;
+    const auto searchEnd = bytes.end() - 1;
+    const auto marker =
+        std::search(bytes.begin(), searchEnd, std::begin(kContentMarker), std::end(kContentMarker));
+    const auto length = static_cast<size_t>(marker - bytes.begin());
+    if (marker == searchEnd || length > kMaxDefinitionBytes)
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), length);
+}
+
+}  // namespace
 
 ContentSources ContentSources::fromSystem() noexcept
 {
@@ -107,6 +128,44 @@ int32_t KitContent::load(double hostRate, int32_t& variant, const ContentSources
     return instrumentCount_;
 }
 
+int32_t KitContent::loadDefinitionsOnly(const ContentSources& sources) noexcept
+{
+    clear();
+    try {
+        if (!sources.developmentDefinitions.empty()) {
+            if (const auto doc = XmlDocument::parseFile(sources.developmentDefinitions.c_str()))
+                readTables(*doc->root());
+            if (instrumentCount_ > 0)
+                return instrumentCount_;
+            clear();
+        }
+        if (const auto located = locateContentFile(sources.moduleFolder)) {
+            // The text in front of the content marker; the sample block is never touched.
+            ContentFileReader reader;
+            if (!reader.open(located->path))
+                return 0;
+            const size_t length = reader.xmlLength();
+            if (const auto doc = XmlDocument::parseBuffer(reader.takeXmlText(), length))
+                readTables(*doc->root());
+            return instrumentCount_;
+        }
+        if (!sources.resourceName.empty()) {
+            const platform::ResourceData resource =
+                platform::loadResource(sources.resourceName, 0, true);
+            if (resource.bytes) {
+                const std::span<const uint8_t> bytes(resource.bytes.get(), resource.size);
+                if (const auto text = definitionText(bytes))
+                    if (const auto doc = XmlDocument::parseText(*text))
+                        readTables(*doc->root());
+            }
+        }
+    } catch (...) {
+        clear();
+        return 0;
+    }
+    return instrumentCount_;
+}
+
 int32_t KitContent::loadContentFile(const std::string& path, double hostRate) noexcept
 {
     clear();
@@ -134,17 +193,11 @@ void KitContent::convertToRate(int32_t hostRate) noexcept
 int32_t KitContent::readContentBlock(std::span<const uint8_t> bytes) noexcept
 {
     clear();
-    if (bytes.size() <= kContentMarkerBytes)
+    const std::optional<std::string_view> found = definitionText(bytes);
+    if (!found)
         return 0;
-    // The marker must leave at least one byte of sample data behind it.
-    const auto searchEnd = bytes.end() - 1;
-    const auto marker =
-        std::search(bytes.begin(), searchEnd, std::begin(kContentMarker), std::end(kContentMarker));
-    const auto length = static_cast<size_t>(marker - bytes.begin());
-    if (marker == searchEnd || length > kMaxDefinitionBytes)
-        return 0;
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), length);
-    MemorySampleSource samples(bytes.subspan(length + kContentMarkerBytes));
+    const std::string_view text = *found;
+    MemorySampleSource samples(bytes.subspan(text.size() + kContentMarkerBytes));
     const auto doc = XmlDocument::parseText(text);
     return doc ? readDefinitions(*doc->root(), &samples) : 0;
 }

@@ -79,6 +79,12 @@ public:
     // (index into kContentFileNames) or -1 when no content file was used.
     int32_t load(double hostRate, int32_t& variant, const ContentSources& sources) noexcept;
     int32_t load(double hostRate, int32_t& variant) noexcept;
+    // Clears the kit and reads only the instrument definitions of the source load() would
+    // take (development definitions that define a piece, else the content file, else the
+    // resource): names, notes, aliases and mixer channels, without a sound table and without
+    // reading a sample. Returns the instrument count. Lets the plug-in name its pieces before
+    // the sounds load; the kit plays nothing until a load.
+    int32_t loadDefinitionsOnly(const ContentSources& sources) noexcept;
     // Clears the kit and loads the content file at `path` with its sounds at int(hostRate) Hz
     // (a rate below 1 keeps the recorded rates), sharing the samples with the other kits of
     // the process that hold the same file at that rate. Returns the instrument count.

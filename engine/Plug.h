@@ -10,6 +10,7 @@
 // object. Setup operations (setSampleRate, resume, loadKit) are for the processor's setup only.
 #pragma once
 
+#include "engine/GrooveNoteMap.h"
 #include "engine/GroovePlayer.h"
 #include "engine/GrooveSlotStore.h"
 #include "engine/HiHatPedal.h"
@@ -23,6 +24,7 @@
 #include "engine/TimeInfo.h"
 #include "grooves/GrooveLibrary.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -125,6 +127,11 @@ public:
     // the installed content; null or "" returns to the installed content. Takes effect at the
     // next kit load. For tools and tests.
     void setKitSource(const char* path);
+    // Setup (MT). Reads the names and notes of the kit's pieces from the instrument definitions
+    // alone, without a sample, once and only while no kit has loaded: hosts can then name the
+    // pieces before the kit loads at activation. Nothing for a kit source of its own
+    // (setKitSource), which loads with the kit.
+    void readKitPieces();
     // RT. Number of output buffers in use, clamped to 1..16.
     void setOutputChannelCount(int32_t count);
 
@@ -144,8 +151,9 @@ public:
     const float* currentValues() const { return values_; }
     // The 167 values as converted for the synth (gains, output pairs, integers), in id order.
     const float* convertedValues() const { return converted_; }
-    // Kit pieces of the loaded kit (0 while there is none). kitPiece gives the name and MIDI
-    // note of piece `index` (0-based), or false when there is no such piece.
+    // Kit pieces of the loaded kit; before the first kit load, those readKitPieces found (0
+    // while there are none). kitPiece gives the name and MIDI note of piece `index` (0-based),
+    // or false when there is no such piece.
     int32_t kitPieceCount() const;
     bool kitPiece(int32_t index, const char*& name, int32_t& note) const;
     // Beats per minute last given to the groove player; 0 before the first block.
@@ -247,7 +255,7 @@ private:
     MidiSettings midi_;
     // Kit-default mapping: the kit's own notes in the order of ids 89..139, as note values.
     float kitMapping_[kNumMappingValues] = {};
-    int8_t noteMap_[128] = {};
+    int8_t noteMap_[kNoteMapSize] = {};
 
     // Hi-hat pedal timing, advanced by every block.
     HiHatPedal pedal_;
@@ -265,6 +273,17 @@ private:
 
     CSynth synth_;
     std::string kitSource_;
+    // The pieces readKitPieces found (the first kNumKitPieces of the definitions).
+    struct DefinedPiece
+    {
+        static constexpr size_t kNameBytes = 112;
+        char name[kNameBytes] = {};
+        int32_t note = -1;
+        bool named = false;
+    };
+    std::array<DefinedPiece, kNumKitPieces> definedPieces_{};
+    int32_t definedPieceCount_ = 0;
+    bool piecesRead_ = false;
 
     TimeInfo timeInfo_{};
     bool timeInfoFilled_ = false;

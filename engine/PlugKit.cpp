@@ -1,7 +1,12 @@
+#include "content/KitContent.h"
 #include "engine/Plug.h"
 #include "engine/ValueEncoding.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <span>
 
 namespace bf {
 namespace {
@@ -99,26 +104,51 @@ void CPlug::rebuildNoteMap()
 {
     // This is what makes the user's mapping play.
     synth_.importNoteMapping(&values_[kParamMap1First]);
-    std::memset(noteMap_, 0xff, sizeof(noteMap_));
-    for (int32_t piece = 0; piece < kNumKitPieces; ++piece) {
-        const int32_t kitNote = valueToNote(kitMapping_[piece]);
-        if (kitNote < 0 || kitNote > 127)
-            continue;
-        const int32_t note = valueToNote(values_[kParamMap1First + piece]);
-        noteMap_[kitNote] = static_cast<int8_t>(note >= 0 && note <= 127 ? note : -1);
-    }
+    buildGrooveNoteMap(std::span<const float>(kitMapping_, kNumKitPieces),
+                       std::span<const float>(&values_[kParamMap1First], kNumKitPieces), noteMap_);
     sendDataToEditor(197, reinterpret_cast<const uint8_t*>(noteMap_),
                      static_cast<int32_t>(sizeof(noteMap_)));
 }
 
 int32_t CPlug::kitPieceCount() const
 {
-    return synth_.pieceCount();
+    return synth_.loaded() ? synth_.pieceCount() : definedPieceCount_;
 }
 
 bool CPlug::kitPiece(int32_t index, const char*& name, int32_t& note) const
 {
-    return synth_.piece(index, name, note);
+    if (synth_.loaded())
+        return synth_.piece(index, name, note);
+    if (index < 0 || index >= definedPieceCount_)
+        return false;
+    const DefinedPiece& piece = definedPieces_[static_cast<size_t>(index)];
+    if (!piece.named)
+        return false;
+    name = piece.name;
+    note = piece.note;
+    return true;
+}
+
+void CPlug::readKitPieces()
+{
+    if (piecesRead_ || synth_.loaded() || !kitSource_.empty())
+        return;
+    piecesRead_ = true;
+    const std::unique_ptr<KitContent> kit(new (std::nothrow) KitContent());
+    if (!kit)
+        return;
+    const int32_t count = kit->loadDefinitionsOnly(ContentSources::fromSystem());
+    definedPieceCount_ = std::clamp(count, 0, kNumKitPieces);
+    for (int32_t i = 0; i < definedPieceCount_; ++i) {
+        DefinedPiece& piece = definedPieces_[static_cast<size_t>(i)];
+        const char* name = nullptr;
+        int32_t note = -1;
+        piece.named = kit->pieceName(i, name, note);
+        if (!piece.named)
+            continue;
+        std::strncpy(piece.name, name, DefinedPiece::kNameBytes - 1);
+        piece.note = note;
+    }
 }
 
 void CPlug::setKitSource(const char* path)

@@ -10,7 +10,8 @@ namespace bf {
 // The view is the main editor (945 × 582 pixels unscaled, times the interface scale); its
 // preferences live in the system's settings folders. While open it is registered with the
 // controller (editorAttached when opened, editorRemoved when closed) and calls
-// controller.editorIdle() on every 10 ms idle tick.
-Steinberg::IPlugView* createEditorView(IEditorController& controller);
+// controller.editorIdle() on every 10 ms idle tick. `firstEditor`: the controller had made no
+// editor before this one.
+Steinberg::IPlugView* createEditorView(IEditorController& controller, bool firstEditor = false);
 
 }  // namespace bf

@@ -136,6 +136,33 @@ bool MakeDirectoryUtf8(const std::string& path) noexcept
     }
 }
 
+bool MakeDirectoriesUtf8(const std::string& path) noexcept
+{
+    try {
+        if (path.empty())
+            return false;
+            // Level by level, each through MakeDirectoryUtf8's own path conversion: levels that
+            // cannot be folders (a drive, a server name) fail harmlessly and the walk goes on.
+#ifdef _WIN32
+        constexpr const char* kSeparators = "\\/";
+#else
+        constexpr const char* kSeparators = "/";
+#endif
+        size_t end = 0;
+        while (end < path.size()) {
+            end = path.find_first_of(kSeparators, end + 1);
+            if (end == std::string::npos)
+                end = path.size();
+            const std::string level = path.substr(0, end);
+            if (!IsDirectoryPath(level))
+                MakeDirectoryUtf8(level);
+        }
+        return IsDirectoryPath(path);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool RemoveFileUtf8(const std::string& path) noexcept
 {
     try {

@@ -55,6 +55,8 @@ bool IsDirectoryPath(const std::string& path) noexcept;
 
 // Creates one folder level; true if it was created.
 bool MakeDirectoryUtf8(const std::string& path) noexcept;
+// Creates the folder and every missing folder above it; true when the folder exists afterwards.
+bool MakeDirectoriesUtf8(const std::string& path) noexcept;
 
 // Removes the file; true if it was removed.
 bool RemoveFileUtf8(const std::string& path) noexcept;

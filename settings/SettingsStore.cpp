@@ -88,6 +88,11 @@ std::string SettingsStore::documentsBase() const
 std::string SettingsStore::folderChain(std::initializer_list<const char*> levels, bool create) const
 {
     std::string path = documentsBase();
+    // Fresh accounts and minimal desktops often have no documents folder: it is made with
+    // every missing folder above it. One that cannot be made (a file of that name, a parent
+    // that is not writable) leaves the levels below it to fail in turn.
+    if (create && !path.empty() && !IsDirectoryPath(path))
+        MakeDirectoriesUtf8(path);
     for (const char* level : levels) {
         path += level;
         path += kSep;

@@ -9,7 +9,7 @@
 //   Documents folder  - [Documents]/QUILL_AUDIO/Boomforge/Settings/
 // Reading takes the first folder that holds a non-empty copy of the file; writing goes to the
 // override folder if any, else to the developer folder if it exists, else to the Documents
-// folder (created on the way).
+// folder (created on the way, the documents folder itself included when it is missing).
 //
 // Paths are UTF-8. Composed paths longer than kMaxPathBytes are refused (the operation then
 // finds or writes nothing); a documents folder longer than kMaxBaseFolderBytes counts as
@@ -52,7 +52,8 @@ public:
     std::optional<std::string> GetSettingsOverrideFolder() const noexcept;
 
     // [Documents]/QUILL_AUDIO/Boomforge/Settings/ into `buffer` (zero-terminated); with
-    // `create`, each missing level is created in turn (failures ignored). False, with
+    // `create`, each missing level is created in turn, the documents folder itself (with the
+    // folders above it) included (failures ignored). False, with
     // `buffer` left empty, when the path does not fit `size` bytes.
     bool BuildDocumentsSettingsFolder(char* buffer, size_t size, bool create) const noexcept;
     std::string DocumentsSettingsFolder(bool create) const noexcept;
@@ -73,7 +74,8 @@ public:
     // works. On a failed read-back the file is left in place.
     bool TestWriteAccess() const noexcept;
 
-    // Start-up: creates the Documents settings folder unless an override folder is in force.
+    // Start-up (a plug-in instance is made): creates the Documents settings folder unless an
+    // override folder is in force.
     void EnsureSettingsFolder() const noexcept;
 
     // The zoom-reset file directly in the documents folder; its presence forces 100 %.

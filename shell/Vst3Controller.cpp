@@ -193,7 +193,7 @@ IPlugView* PLUGIN_API CVst3Controller::createView(FIDString name)
 {
     if (!name || std::strcmp(name, ViewType::kEditor) != 0)
         return nullptr;
-    IPlugView* view = createEditorView(*this);
+    IPlugView* view = createEditorView(*this, m_firstEditor);
     if (view)
         m_firstEditor = false;
     return view;

@@ -8,6 +8,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "settings/SettingsStore.h"
 #include "shell/HostInfo.h"
 #include "shell/Messages.h"
 #include "shell/ParameterIds.h"
@@ -49,6 +50,9 @@ CVst3Plugin::CVst3Plugin()
     setControllerClass(kControllerUID);
     std::copy_n(currentValues(), kNumParameters, m_published.begin());
     m_snapshot.publish(m_published.data());
+    // The per-user settings folder exists from the first instance on, not only after a first
+    // write: the editor's first run finds a folder it can write to.
+    SettingsStore().EnsureSettingsFolder();
 }
 
 CVst3Plugin::~CVst3Plugin() = default;
@@ -110,12 +114,21 @@ tresult PLUGIN_API CVst3Plugin::setupProcessing(ProcessSetup& setup)
             applyRequests();
             m_processMode = setup.processMode;
             setMaxBlockSize(setup.maxSamplesPerBlock);
+            announceKitPieces();
             publishValues();
         }
     }
     m_setupPending = true;
     sendNotices();
     return AudioEffect::setupProcessing(setup);
+}
+
+// The kit's pieces named from its definitions alone (the samples load at activation), so that
+// hosts reading drum names after set-up or a project load, before playback, find them.
+void CVst3Plugin::announceKitPieces()
+{
+    readKitPieces();
+    queuePitchNames();
 }
 
 // The kit is read for the set-up's rate when the processor is activated, not in
@@ -556,6 +569,12 @@ tresult PLUGIN_API CVst3Plugin::setState(IBStream* state)
     std::array<uint8_t, kChunkSize> chunk{};
     const int32_t size = readStateChunk(state, false, chunk);
     queueRequest(kRequestChunk, 0, 0.0f, chunk.data(), static_cast<uint32_t>(size));
+    if (!m_active) {
+        // No block runs while inactive: taking the core makes no block silent.
+        CoreAccess::MessageScope scope(m_access);
+        if (scope.owns())
+            announceKitPieces();
+    }
     serviceMessageThread();
 
     char name[kMaxTextLength] = {};

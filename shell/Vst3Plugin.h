@@ -103,6 +103,8 @@ private:
     // RT (or MT while it owns the core)
     void applyRequests();
     void queuePitchNames();
+    // MT while it owns the core, during set-up or while inactive.
+    void announceKitPieces();
     void readTimeInfo(const Steinberg::Vst::ProcessContext* context);
     void readParameterChanges(Steinberg::Vst::IParameterChanges* changes);
     void readEvents(Steinberg::Vst::IEventList* events);

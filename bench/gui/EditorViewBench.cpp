@@ -193,4 +193,26 @@ void BM_SelectLargestGroove(benchmark::State& state)
 }
 BENCHMARK(BM_SelectLargestGroove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The processor's note map with the kick moved (data 197) reaching an open editor: the first
+// map that moves a note gives the editor's library its own views of the shipped notes.
+void BM_FirstNoteMap(benchmark::State& state)
+{
+    Settings settings;
+    int8_t map[128];
+    for (int n = 0; n < 128; ++n)
+        map[n] = static_cast<int8_t>(n);
+    map[36] = 40;
+    for (auto _ : state) {
+        state.PauseTiming();
+        IPtr<bf::CGui> gui = openEditor(settings);
+        state.ResumeTiming();
+        gui->onProcessorData(197, reinterpret_cast<const uint8_t*>(map), 128);
+        state.PauseTiming();
+        gui->removed();
+        gui = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstNoteMap)->Unit(benchmark::kMillisecond);
+
 }  // namespace

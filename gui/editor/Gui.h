@@ -273,6 +273,10 @@ private:
     std::array<CViewContainer*, editor::kPageCount> pages_{};
     std::array<uint8_t, editor::kPageCount> pageVisible_{};
     std::array<CView*, editor::kControlCount> views_{};
+    static constexpr size_t kNoteMapBytes = 128;
+    // Entry n: the note that plays the piece whose kit note is n, -1 none; the library keeps a
+    // pointer to it.
+    std::array<int8_t, kNoteMapBytes> noteMap_ = filledNoteMap();
     std::unique_ptr<GrooveLibrary> grooves_;
     CDropContainer* composer_ = nullptr;
     CCompBackView* composerBack_ = nullptr;
@@ -354,6 +358,9 @@ private:
     void popupOverGrooves(CControl* control, float value);
     bool grooveValue(int32_t id, float value);
     bool grooveData(int32_t id, const uint8_t* bytes, int32_t size);
+    // The processor's note map (128 signed entries): what the library's grooves and fills are
+    // played, dragged and saved through.
+    void takeNoteMap(const uint8_t* bytes, int32_t size);
     void fillStyleList();
     void fillGrooveList(int32_t superStyle, int32_t style);
     void fillFillList(int32_t superStyle, int32_t style, int32_t groove);
@@ -376,6 +383,13 @@ private:
     void restoreBrowser();
     int32_t styleRowOf(int32_t superStyle, int32_t style) const;
     void showGrooveName(const char* name);
+
+    static constexpr std::array<int8_t, kNoteMapBytes> filledNoteMap()
+    {
+        std::array<int8_t, kNoteMapBytes> a{};
+        a.fill(-1);
+        return a;
+    }
 
     // The mapping editor (GuiMapping.cpp).
     static constexpr std::array<int32_t, 51> filledSlots()

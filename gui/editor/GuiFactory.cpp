@@ -338,8 +338,12 @@ CView* CGui::createKnob(int32_t index, const ControlRow& row, CBitmap* picture)
         const CCoord width = picture != nullptr ? picture->getWidth() : row.width;
         const CCoord frameHeight =
             picture != nullptr ? picture->getHeight() / std::max(row.frames, 1) : width;
-        return new CAnimKnobOrv(CRect(row.x, row.y, row.x + width, row.y + width), this, index,
-                                row.frames, frameHeight, picture);
+        auto* knob = new CAnimKnobOrv(CRect(row.x, row.y, row.x + width, row.y + width), this,
+                                      index, row.frames, frameHeight, picture);
+        // Shift keeps the knob's own range (200 pixels end to end) rather than the toolkit's
+        // 1.5 times finer default.
+        knob->setZoomFactor(1.f);
+        return knob;
     }
     CBitmap* background = pagePicture(row.page);
     if (row.kind == kKindFlash) {

@@ -56,6 +56,8 @@ constexpr int32_t kDataAppend = 3;
 constexpr int32_t kDataClear = 4;
 constexpr int32_t kDataJump = 5;
 constexpr int32_t kDataCleared = 6;
+// The processor's note map (data 197).
+constexpr int32_t kNoteMapData = 197;
 
 bool isIntroName(std::string_view name)
 {
@@ -657,6 +659,9 @@ bool CGui::grooveValue(int32_t id, float v)
 bool CGui::grooveData(int32_t id, const uint8_t* bytes, int32_t size)
 {
     switch (id) {
+        case kNoteMapData:
+            takeNoteMap(bytes, size);
+            return true;
         case 198: {
             GrooveSlot record;
             if (size < static_cast<int32_t>(GrooveSlot::kRecordSize) ||
@@ -725,6 +730,22 @@ bool CGui::grooveData(int32_t id, const uint8_t* bytes, int32_t size)
         default:
             return false;
     }
+}
+
+void CGui::takeNoteMap(const uint8_t* bytes, int32_t size)
+{
+    // A shorter record is not a whole map: the map in force stays rather than some pieces
+    // falling back to their kit notes. Bytes beyond the map are not ours to read.
+    if (bytes == nullptr || size < static_cast<int32_t>(kNoteMapBytes))
+        return;
+    std::memcpy(noteMap_.data(), bytes, kNoteMapBytes);
+    // An entry above 127 reads as negative: that note stays as the groove has it.
+    bool changes = false;
+    for (size_t n = 0; n < kNoteMapBytes; ++n)
+        changes = changes || (noteMap_[n] >= 0 && noteMap_[n] != static_cast<int8_t>(n));
+    prepareGrooves();
+    // A map that changes nothing leaves the library's shared notes as they are (no views).
+    grooves_->setNoteMap(changes ? noteMap_.data() : nullptr);
 }
 
 void CGui::restoreBrowser()

@@ -2,10 +2,27 @@
 
 #include "gui/EditorView.h"
 
+#include <algorithm>
+
 namespace bf {
 
-CVst3Editor::CVst3Editor(IEditorController& controller_, const SettingsStore& store)
-    : CGui(&controller_, store)
+namespace {
+
+// Requests of the editor that the processor leaves unanswered.
+constexpr const char* kRequestInstanceIndex = "reqinstix";
+constexpr const char* kProgramNameForEditor = "idprogname4editor";
+
+// A requested extent: at least the view's, at most kSizeAllowance more.
+Steinberg::int32 allowedExtent(Steinberg::int32 requested, Steinberg::int32 current)
+{
+    return std::clamp(requested, current, current + CVst3Editor::kSizeAllowance);
+}
+
+}  // namespace
+
+CVst3Editor::CVst3Editor(IEditorController& controller_, const SettingsStore& store,
+                         bool firstEditor)
+    : CGui(&controller_, store), firstEditor_(firstEditor)
 {}
 
 CVst3Editor::~CVst3Editor()
@@ -23,8 +40,14 @@ bool CVst3Editor::open(void* parent, const PlatformType& type)
         controller->editorAttached(this);
         registered_ = true;
     }
-    if (CGui::open(parent, type))
+    instanceIndex_ = -1;
+    if (controller != nullptr)
+        controller->sendSimpleMessage(kRequestInstanceIndex);
+    if (CGui::open(parent, type)) {
+        if (controller != nullptr)
+            controller->sendSimpleMessage(kProgramNameForEditor);
         return true;
+    }
     if (registered_ && controller != nullptr)
         controller->editorRemoved(this);
     registered_ = false;
@@ -46,9 +69,18 @@ void CVst3Editor::onIdle()
         controller->editorIdle();
 }
 
-Steinberg::IPlugView* createEditorView(IEditorController& controller)
+Steinberg::tresult PLUGIN_API CVst3Editor::checkSizeConstraint(Steinberg::ViewRect* r)
 {
-    return new CVst3Editor(controller, SettingsStore());
+    if (r == nullptr)
+        return Steinberg::kInvalidArgument;
+    r->right = r->left + allowedExtent(r->getWidth(), rect.getWidth());
+    r->bottom = r->top + allowedExtent(r->getHeight(), rect.getHeight());
+    return Steinberg::kResultTrue;
+}
+
+Steinberg::IPlugView* createEditorView(IEditorController& controller, bool firstEditor)
+{
+    return new CVst3Editor(controller, SettingsStore(), firstEditor);
 }
 
 }  // namespace bf

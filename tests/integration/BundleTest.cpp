@@ -6,11 +6,14 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "tests/integration/BundleFixture.h"
 #include "tests/support/DevelopmentFolder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -277,9 +280,11 @@ TEST(Bundle, ActivationLoadsTheKitAndAnnouncesActivityAndPitchNames)
     ASSERT_TRUE(p.instance);
     p.instance->clearMessages();
     ASSERT_EQ(p.instance->setupProcessing(48000.0, 512), kResultOk);
-    // A plug-in scan stops here: no kit is read yet, so nothing is announced.
+    // A plug-in scan stops here: no kit is loaded yet, so no values go out (the pieces are
+    // named from the definitions alone).
     for (const auto& m : p.instance->messages(Direction::processorToController))
-        EXPECT_NE(m.id, "pitchnamedefs");
+        EXPECT_NE(m.id, "dataupdate");
+    p.instance->clearMessages();
     ASSERT_EQ(p.instance->setActive(true), kResultOk);
     bool pitchNames = false;
     bool active = false;
@@ -298,6 +303,103 @@ TEST(Bundle, ActivationLoadsTheKitAndAnnouncesActivityAndPitchNames)
     }
     EXPECT_TRUE(pitchNames);
     EXPECT_TRUE(active);
+}
+
+// A development kit of the shipped kit's seventeen pieces on their default notes, every piece
+// playing the same short sound.
+struct KitPiece
+{
+    const char* name;
+    int note;
+};
+constexpr KitPiece kSeventeenPieces[] = {
+    {"Kick", 36},
+    {"Snare", 38},
+    {"Side-Stick", 37},
+    {"Hi-Hat closed", 42},
+    {"Hi-Hat half open", 44},
+    {"Hi-Hat open", 46},
+    {"HH pedal chick", 65},
+    {"Tom Hi", 48},
+    {"Tom Mid", 45},
+    {"Tom Low", 41},
+    {"Ride", 51},
+    {"Bell", 53},
+    {"Crash L", 49},
+    {"Crash R", 57},
+    {"Crash R choked", 58},
+    {"China", 52},
+    {"Splash", 55},
+};
+
+void writeSeventeenPieceKit(const std::string& folder)
+{
+    writeMonoWave(folder + "/hit.wav", 441, kKickLevel);
+    std::ofstream xml(folder + "/instdef.xml");
+    xml << "<InstDef V=\"210\" FromFile=\"1\" Path=\"" << folder << "/\">\n";
+    int id = 1;
+    for (const KitPiece& piece : kSeventeenPieces) {
+        xml << "<Instrument Id=\"" << id << "\" Midi=\"" << piece.note << "\" Mixer=\"" << id
+            << "\" Name=\"" << piece.name << "\">\n"
+            << "<Sound Group=\"1\" Path=\"hit.wav\" Chan=\"1\" nSmp=\"0\" Rate=\"44100\" "
+               "Offset=\"0\" Offset1=\"-1\"/>\n</Instrument>\n";
+        ++id;
+    }
+    xml << "</InstDef>\n";
+}
+
+constexpr ProgramListID kMappingList = ('B' << 24) | ('F' << 16) | ('M' << 8) | 'P';
+
+std::string pitchName(IUnitInfo* units, int16 pitch)
+{
+    String128 name{};
+    if (units->getProgramPitchName(kMappingList, 0, pitch, name) != kResultTrue)
+        return {};
+    return host::toUtf8(reinterpret_cast<const char16_t*>(name));
+}
+
+bool sent(const std::vector<host::MessageRecord>& log, const char* id)
+{
+    return std::any_of(log.begin(), log.end(),
+                       [id](const host::MessageRecord& m) { return m.id == id; });
+}
+
+// A host that reads drum names after set-up, or after a project load, finds every piece
+// before the kit's sounds load at activation.
+TEST(Bundle, PiecesAreNamedAfterSetUpAndAfterAProjectLoadBeforeActivation)
+{
+    ScratchFolder folder;
+    writeSeventeenPieceKit(folder.path());
+    ScopedEnv dev("BFORG_DEV_DIR", folder.path().c_str());
+    auto p = LoadedPlugin::open();
+    ASSERT_TRUE(p.instance);
+    IUnitInfo* units = p.instance->unitInfo();
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(pitchName(units, 36), "");
+    p.instance->clearMessages();
+    ASSERT_EQ(p.instance->setupProcessing(48000.0, 512), kResultOk);
+    for (const KitPiece& piece : kSeventeenPieces)
+        EXPECT_EQ(pitchName(units, static_cast<int16>(piece.note)), piece.name);
+    // Only the definitions were read: the kit loads, and its values go out, at activation.
+    EXPECT_FALSE(sent(p.instance->messages(Direction::processorToController), "dataupdate"));
+    ASSERT_EQ(p.instance->setActive(true), kResultOk);
+    EXPECT_EQ(pitchName(units, 65), "HH pedal chick");
+
+    // A project whose kick plays from note 40, loaded into a new instance that is neither set
+    // up nor active.
+    ASSERT_EQ(
+        p.instance->sendToProcessor("setparam", {{"index", int64_t{89}}, {"value", 41.0 / 128}}),
+        kResultOk);
+    host::Bytes project;
+    ASSERT_EQ(p.instance->getState(project), kResultOk);
+    auto loaded = LoadedPlugin::open();
+    ASSERT_TRUE(loaded.instance);
+    ASSERT_EQ(loaded.instance->setState(project), kResultOk);
+    units = loaded.instance->unitInfo();
+    EXPECT_EQ(pitchName(units, 40), "Kick");
+    EXPECT_EQ(pitchName(units, 36), "");
+    EXPECT_EQ(pitchName(units, 38), "Snare");
+    EXPECT_FALSE(sent(loaded.instance->messages(Direction::processorToController), "dataupdate"));
 }
 
 TEST(Bundle, ControllerPublishesParametersAndMapsControllers)

@@ -4,8 +4,13 @@
 #include "settings/SettingsStore.h"
 #include "tests/settings/TempFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace bf {
 namespace {
@@ -180,6 +185,65 @@ TEST_F(SettingsStoreTest, StartUpCreatesSettingsFolderOnlyWithoutOverride)
     store().EnsureSettingsFolder();
     EXPECT_TRUE(IsDirectoryPath(docsSettings()));
 }
+
+// Fresh accounts and minimal desktops have no documents folder: the settings chain is made
+// with it and every missing folder above it. A documents folder that cannot be made leaves
+// the store unable to write, nothing more.
+TEST(SettingsStore, AMissingDocumentsFolderIsMadeWithTheWholeChain)
+{
+    struct Case
+    {
+        const char* label;
+        const char* documents;  // under the temporary folder
+        bool writable;
+    };
+    const Case cases[] = {
+        {"missing", "home/Documents/", true},
+        {"missing with its parents", "home/xdg/my docs/", true},
+        {"a file", "home/file/", false},
+        {"below a file", "home/file/Documents/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder temp;
+        temp.folder("home");
+        temp.file("home/file", "not a folder");
+        const std::string docs = temp / c.documents;
+        const SettingsStore s(SettingsFolders{"", "", docs});
+        const std::string settings = docs + native("QUILL_AUDIO/Boomforge/Settings/");
+        s.EnsureSettingsFolder();
+        EXPECT_EQ(IsDirectoryPath(settings), c.writable);
+        EXPECT_EQ(s.TestWriteAccess(), c.writable);
+        EXPECT_EQ(s.WriteSettingFile(kLanguageFile, "pt"), c.writable);
+        EXPECT_EQ(s.ReadSettingFile(kLanguageFile),
+                  c.writable ? std::optional<std::string>("pt") : std::nullopt);
+        EXPECT_EQ(slurp(temp / "home/file"), "not a folder");
+    }
+}
+
+#if !defined(_WIN32)
+// Below a folder that takes no new folders: one without write permission, and /proc, which
+// refuses even the superuser.
+TEST(SettingsStore, ADocumentsFolderThatCannotBeMadeFailsTheProbe)
+{
+    TempFolder temp;
+    const std::string locked = temp.folder("locked");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    for (const std::string& docs : {locked + "Documents/", std::string("/proc/bf-documents/")}) {
+        SCOPED_TRACE(docs);
+        if (docs == locked + "Documents/" && ::geteuid() == 0)
+            continue;  // permissions do not bind the superuser
+        const SettingsStore s(SettingsFolders{"", "", docs});
+        s.EnsureSettingsFolder();
+        EXPECT_FALSE(IsDirectoryPath(docs));
+        EXPECT_FALSE(s.TestWriteAccess());
+        EXPECT_FALSE(s.WriteSettingFile(kLanguageFile, "it"));
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+#endif
 
 TEST(SettingsStore, OverlongPathsAreRefused)
 {

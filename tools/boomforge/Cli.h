@@ -45,6 +45,7 @@ struct CliCommand
     int32_t velocity = 0;      // export, render: velocity offset, -127..127
     bool signature = false;    // export: write the time signature
     bool composition = false;  // export, render: one item as a composition too
+    std::string mapping;       // export: a mapping preset (.BFGmap) the notes are mapped by
 };
 
 // argv[0] is the program name.

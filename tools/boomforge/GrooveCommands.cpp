@@ -1,19 +1,24 @@
 #include "tools/boomforge/GrooveCommands.h"
 
+#include "engine/GrooveNoteMap.h"
+#include "engine/ParameterTable.h"
 #include "grooves/GrooveExport.h"
 #include "grooves/GrooveLibrary.h"
 #include "platform/Paths.h"
 #include "settings/FileHelpers.h"
+#include "settings/MappingPreset.h"
 #include "tools/boomforge/GrooveAddress.h"
 #include "tools/boomforge/Smf.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <vector>
 
 namespace bf::tool {
@@ -45,6 +50,24 @@ std::string lower(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// Why a mapping preset gives no note mapping.
+const char* presetProblem(MappingPresetStatus status)
+{
+    switch (status) {
+        case MappingPresetStatus::kCannotRead:
+            return "cannot be read";
+        case MappingPresetStatus::kWrongSize:
+            return "is not a mapping preset (wrong size)";
+        case MappingPresetStatus::kWrongVersion:
+        case MappingPresetStatus::kEdrumsOnly:
+            return "is a mapping preset of an unknown version";
+        case MappingPresetStatus::kBadValue:
+            return "is damaged (a value that is not a note)";
+        default:
+            return "holds no note mapping";
+    }
 }
 
 std::string plural(size_t n, const char* word)
@@ -276,6 +299,10 @@ CliCommand parseExportArguments(int argc, const char* const* argv)
             if (!hasValue)
                 return invalid("export: --library needs a folder");
             c.library = argv[++i];
+        } else if (arg == "--mapping") {
+            if (!hasValue || *argv[i + 1] == '\0')
+                return invalid("export: --mapping needs a mapping preset file (.BFGmap)");
+            c.mapping = argv[++i];
         } else if (!arg.empty() && arg[0] != '-') {
             GrooveAddress address;
             std::string error;
@@ -351,6 +378,28 @@ bool grooveSlotsFor(const CliCommand& command, const GrooveLibrary& library,
     return true;
 }
 
+namespace {
+
+// The note map of a mapping preset's main notes, against the kit notes the plug-in starts with
+// (those of the shipped kit); false with a message when the file gives no note mapping.
+bool mappingNoteMap(const std::string& path, std::array<int8_t, kNoteMapSize>& map,
+                    std::string& error)
+{
+    const DecodedMappingPreset preset = ReadMappingPresetFile(path);
+    if (!preset.notes) {
+        error = path + ": " + presetProblem(preset.status);
+        return false;
+    }
+    std::array<float, kNumKitPieces> kitNotes{};
+    for (int32_t piece = 0; piece < kNumKitPieces; ++piece)
+        kitNotes[static_cast<size_t>(piece)] =
+            kParameterTable[kParamMap1First + piece].defaultValue;
+    buildGrooveNoteMap(kitNotes, std::span<const float>(preset.notes->data(), kNumKitPieces), map);
+    return true;
+}
+
+}  // namespace
+
 int runExport(const CliCommand& command, std::ostream& out, std::ostream& err)
 {
     GrooveLibrary library;
@@ -358,6 +407,18 @@ int runExport(const CliCommand& command, std::ostream& out, std::ostream& err)
     if (!loadGrooveLibrary(command.library, library, error)) {
         err << "boomforge: " << error << "\n";
         return 1;
+    }
+    // The library keeps a pointer to the map: it lives as long as the library.
+    std::array<int8_t, kNoteMapSize> noteMap{};
+    if (!command.mapping.empty()) {
+        if (!mappingNoteMap(command.mapping, noteMap, error)) {
+            err << "boomforge: export: " << error << "\n";
+            return 1;
+        }
+        if (!library.setNoteMap(noteMap.data())) {
+            err << "boomforge: export: out of memory\n";
+            return 1;
+        }
     }
     std::vector<GrooveSlot> slots;
     if (!grooveSlotsFor(command, library, slots, error)) {
@@ -423,7 +484,8 @@ void printGrooveUsageLines(std::ostream& out)
 {
     out << "       boomforge grooves [ADDRESS] [--depth 1-4] [--match TEXT] [--library DIR]\n"
            "       boomforge export ADDRESS[:BARS]... [-o OUT.mid] [--bars N] [--velocity N]\n"
-           "                        [--signature] [--composition] [--library DIR]\n";
+           "                        [--signature] [--composition] [--library DIR]\n"
+           "                        [--mapping FILE.BFGmap]\n";
 }
 
 void printGrooveHelp(std::ostream& out)
@@ -442,6 +504,9 @@ void printGrooveHelp(std::ostream& out)
            "  --composition one ADDRESS as a composition block\n"
            "  --library  a folder holding gd.bin and gr.bin (default: those in\n"
            "             $BFORG_DEV_DIR, else the library built into boomforge)\n"
+           "  --mapping  a mapping preset (.BFGmap, saved on the settings page): each kit\n"
+           "             piece's notes move to the piece's main note in it, as the\n"
+           "             plug-in's drag does under that mapping\n"
            "ADDRESS    counts from 1: S/S/G/F is super-style/style/groove/fill, so 1/2/3 is\n"
            "           the third groove of the second style of the first super-style and\n"
            "           1/2/3/4 that groove's fourth fill (see `boomforge grooves`).\n";

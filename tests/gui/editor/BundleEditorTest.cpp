@@ -4,6 +4,7 @@
 // automation and the processor's hits come back into the window.
 #include "grooves/GrooveLibrary.h"
 #include "gui/editor/Gui.h"
+#include "gui/editor/Vst3Editor.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/HeadlessFrame.h"
 #include "gui/widgets/DropContainer.h"
@@ -22,6 +23,7 @@
 #include "tests/support/GrooveFixture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -320,6 +322,90 @@ TEST_F(BundleEditorTest, CancelRestoresLanguageAndScaleEvenAfterTheWindowWasClos
     EXPECT_EQ(settingFile("language.txt"), "fr");
     EXPECT_EQ(settingFile("ui_scaling.txt"), scaling);
     EXPECT_EQ(gui->control(167)->getBackground()->getResourceDescription().name(), "btn_okFR.png");
+}
+
+// A fresh account without a documents folder: the first instance makes the settings folder,
+// and the editor's first run can keep the user's choices (no "cannot save" banner).
+TEST(BundleFirstRun, WithoutADocumentsFolderTheFirstInstanceMakesTheSettingsFolder)
+{
+    ScratchFolder home;
+    NoDevelopmentFolder noDeveloperFolder;
+    ScopedEnv homeVariable("HOME", home.path().c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv documents("XDG_DOCUMENTS_DIR", nullptr);
+    auto module = host::Module::fromFactoryFunction(&GetPluginFactory);
+    ASSERT_TRUE(module);
+    auto context = host::HostContext::make();
+    std::string error;
+    auto instance = host::PluginInstance::create(*module, *context, error);
+    ASSERT_TRUE(instance) << error;
+    EXPECT_TRUE(
+        std::filesystem::is_directory(home.path() + "/Documents/QUILL_AUDIO/Boomforge/Settings"));
+
+    auto view = Steinberg::owned(instance->controller()->createView("editor"));
+    auto* gui = dynamic_cast<CGui*>(view.get());
+    ASSERT_NE(gui, nullptr);
+    ASSERT_EQ(view->attached(nullptr, kPlatformTypeHeadless), kResultTrue);
+    EXPECT_EQ(gui->modalPage(), CGui::kPageLanguageFirstRun);
+    EXPECT_FALSE(gui->control(4)->isVisible());  // the banner
+    view->removed();
+}
+
+// Opening asks the processor for the instance index before the window is built and sends
+// "idprogname4editor" once it is open, every time; only the controller's first view is told
+// it is the first.
+TEST_F(BundleEditorTest, OpeningAsksForTheInstanceIndexAndNamesTheProgramOnlyTheFirstIsFirst)
+{
+    using Direction = host::PluginInstance::Direction;
+    const auto requests = [this] {
+        std::vector<std::string> ids;
+        for (const auto& m : instance->messages(Direction::controllerToProcessor))
+            if (m.id == "reqinstix" || m.id == "idprogname4editor")
+                ids.push_back(m.id);
+        return ids;
+    };
+    const std::vector<std::string> once = {"reqinstix", "idprogname4editor"};
+    EXPECT_EQ(requests(), once);
+    auto* editor = dynamic_cast<CVst3Editor*>(gui);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isFirstEditor());
+    EXPECT_EQ(editor->instanceIndex(), -1);
+
+    instance->clearMessages();
+    reopenView();
+    EXPECT_EQ(requests(), once);
+    editor = dynamic_cast<CVst3Editor*>(gui);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isFirstEditor());
+}
+
+// The host may make the window up to 50 pixels wider and higher than the editor, never
+// smaller.
+TEST_F(BundleEditorTest, SizeRequestsStayWithinFiftyPixelsAboveTheView)
+{
+    ViewRect size;
+    ASSERT_EQ(view->getSize(&size), kResultTrue);
+    const int32 w = size.getWidth();
+    const int32 h = size.getHeight();
+    struct Case
+    {
+        int32 width, height, allowedWidth, allowedHeight;
+    };
+    const Case cases[] = {
+        {10, 10, w, h},
+        {w - 1, h + 1, w, h + 1},
+        {w + 50, h + 50, w + 50, h + 50},
+        {w + 51, h + 400, w + 50, h + 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        ViewRect wish(100, 20, 100 + c.width, 20 + c.height);
+        ASSERT_EQ(view->checkSizeConstraint(&wish), kResultTrue);
+        EXPECT_EQ(wish.left, 100);
+        EXPECT_EQ(wish.top, 20);
+        EXPECT_EQ(wish.getWidth(), c.allowedWidth);
+        EXPECT_EQ(wish.getHeight(), c.allowedHeight);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace bf::test {
 namespace {
@@ -751,6 +752,66 @@ TEST_F(GroovesPageTest, TheEditorsOwnExporterWritesWhatLeavesTheWindow)
     host->click(CPoint(item.x * zoom, item.y * zoom));
     EXPECT_FALSE(menu->isOpen());
     EXPECT_EQ(host->clipboardText(), temporaryMidiPath(store()));
+}
+
+// The processor's note map (data 197) moves the notes of the editor's library, which every
+// drag and save writes through; a record that is not a whole map changes nothing, bytes past
+// the map are not read, and an entry above 127 leaves its note as the groove has it.
+TEST_F(GroovesPageTest, TheProcessorsNoteMapMovesTheLibrarysNotesAndBadRecordsChangeNothing)
+{
+    openGrooves();
+    GrooveLibrary& library = *gui->grooveLibrary();
+    // The first groove of the library that plays both kick and snare.
+    GrooveSlot slot;
+    slot.kind = GrooveSlot::kGroove;
+    slot.countQuery = false;
+    const auto notes = [&](GrooveSlot s) {
+        std::multiset<int> played;
+        if (library.resolve(s))
+            for (int32_t i = 0; i < s.source->count(); ++i)
+                if (s.source->event(i).on)
+                    played.insert(s.source->event(i).note);
+        return played;
+    };
+    bool found = false;
+    for (slot.style = 0; !found && slot.style < 10; ++slot.style) {
+        const std::multiset<int> n = notes(slot);
+        found = n.count(36) > 0 && n.count(38) > 0;
+    }
+    ASSERT_TRUE(found);
+    --slot.style;
+    const std::multiset<int> own = notes(slot);
+    const auto moved = [&](int from, int to) {
+        std::multiset<int> out;
+        for (int n : own)
+            out.insert(n == from ? to : n);
+        return out;
+    };
+
+    struct Record
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::multiset<int> expected;
+    };
+    auto map = [](std::initializer_list<std::pair<int, int>> entries, size_t size = 128) {
+        std::vector<uint8_t> bytes(size, 0xff);
+        for (auto [from, to] : entries)
+            bytes[static_cast<size_t>(from)] = static_cast<uint8_t>(to);
+        return bytes;
+    };
+    const std::vector<Record> records = {
+        {"kick to 40, snare to a note above 127", map({{36, 40}, {38, 200}}), moved(36, 40)},
+        {"one byte short", map({{36, 41}}, 127), moved(36, 40)},
+        {"empty", {}, moved(36, 40)},
+        {"longer than a map", map({{36, 43}, {130, 50}}, 200), moved(36, 43)},
+        {"every note where it is", map({{36, 36}}), own},
+    };
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.what);
+        gui->onProcessorData(197, r.bytes.data(), static_cast<int32_t>(r.bytes.size()));
+        EXPECT_EQ(notes(slot), r.expected);
+    }
 }
 
 }  // namespace

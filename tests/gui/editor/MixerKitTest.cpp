@@ -1,5 +1,7 @@
 // Navigation, the mixer and the kit page, driven by synthetic mouse events.
 #include "grooves/GrooveSlot.h"
+#include "gui/editor/EditorTables.h"
+#include "gui/toolkit/Knob.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/DropdownLst.h"
 #include "gui/widgets/Label.h"
@@ -250,6 +252,33 @@ TEST_F(MixerKitTest, StepButtonsRepeatWhileHeld)
     gui->endEdit(399);
     ticks(30);
     EXPECT_EQ(gui->changes[399], 4);
+}
+
+// The compressor knobs and the closing sensitivity (the filmstrip knobs) keep their range of
+// 200 pixels with Shift held: a Shift drag is no finer than a plain one.
+TEST_F(MixerKitTest, ShiftDragsOfTheFilmstripKnobsKeepTheirRange)
+{
+    openOn(1.f);
+    CControl* knob = controlAt(115);
+    ASSERT_NE(knob, nullptr);
+    const float start = knob->getValueNormalized();
+    const CPoint from = centreOf(115);
+    const CCoord up = start < 0.5f ? 30 : -30;
+    host->mouseDown(from);
+    host->mouseMove(CPoint(from.x, from.y - up), kLButton | kShift);
+    host->mouseUp(CPoint(from.x, from.y - up));
+    EXPECT_NEAR(knob->getValueNormalized() - start, up / 200.0, 1e-4);
+
+    int32_t filmstrips = 0;
+    for (int32_t index = 0; index < editor::kControlCount; ++index) {
+        if (editor::kControlTable[index].kind != editor::kKindFilmstripKnob)
+            continue;
+        ++filmstrips;
+        const auto* k = dynamic_cast<const CKnobBase*>(gui->control(index));
+        ASSERT_NE(k, nullptr) << index;
+        EXPECT_EQ(k->getZoomFactor(), 1.f) << index;
+    }
+    EXPECT_EQ(filmstrips, 14);  // 115-127 and 186
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The groove commands of boomforge against the shipped groove library (built into this test
 // and into the tool).
+#include "engine/ParameterTable.h"
+#include "engine/ValueEncoding.h"
 #include "grooves/GrooveLibrary.h"
+#include "settings/MappingPreset.h"
 #include "tests/grooves/SmfCheck.h"
 #include "tests/settings/TempFolder.h"
 #include "tools/boomforge/Cli.h"
@@ -8,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -262,6 +267,66 @@ TEST_F(GrooveCommands, ALibraryFolderIsReadInsteadOfTheBuiltInOne)
     const Outcome r = run({"grooves", "--library", BF_GROOVE_LIBRARY_DIR, "--depth", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines(r.out).front(), kShippedCounts);
+}
+
+// A mapping preset moves each kit piece's notes to the piece's main note in it, in single items
+// and compositions alike; a preset that gives no note mapping is an error and writes nothing.
+TEST_F(GrooveCommands, ExportWithAMappingPresetPlaysEachPieceOnItsMainNote)
+{
+    MappingPreset preset;
+    for (int32_t i = 0; i < kMappingPresetNotes; ++i)
+        preset.notes[static_cast<size_t>(i)] = kParameterTable[kFirstMappingParam + i].defaultValue;
+    preset.notes[0] = noteToValue(40);  // kick
+    preset.notes[3] = noteToValue(60);  // closed hi-hat
+    const std::string mapping = folder / "kick40.BFGmap";
+    ASSERT_TRUE(WriteMappingPresetFile(mapping, preset));
+    const auto remapped = [](std::vector<SmfNote> notes) {
+        for (SmfNote& n : notes)
+            n.note = n.note == 36 ? 40 : n.note == 42 ? 60 : n.note;
+        return exportOrdered(notes);
+    };
+
+    const std::string plain = folder / "plain.mid";
+    const std::string mapped = folder / "mapped.mid";
+    for (std::vector<const char*> items :
+         {std::vector<const char*>{"1/2/1"}, std::vector<const char*>{"1/2/1:1", "1/2/1/1"}}) {
+        std::vector<const char*> args = {"export"};
+        args.insert(args.end(), items.begin(), items.end());
+        std::vector<const char*> withMapping = args;
+        args.insert(args.end(), {"-o", plain.c_str()});
+        withMapping.insert(withMapping.end(), {"-o", mapped.c_str(), "--mapping", mapping.c_str()});
+        Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = run(withMapping);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const SmfCheck before = checkSmf(readBytes(plain));
+        const SmfCheck after = checkSmf(readBytes(mapped));
+        ASSERT_TRUE(after.ok()) << after.error;
+        ASSERT_TRUE(std::any_of(before.notes.begin(), before.notes.end(),
+                                [](const SmfNote& n) { return n.note == 36; }));
+        EXPECT_EQ(exportOrdered(after.notes), remapped(before.notes));
+    }
+
+    // Presets that give no note mapping.
+    const std::string shortFile = folder / "short.BFGmap";
+    std::ofstream(shortFile, std::ios::binary) << std::string(100, '\x01');
+    MappingPresetBytes bytes = EncodeMappingPreset(preset);
+    const float notANote = 2.0f;
+    std::memcpy(bytes.data() + 4, &notANote, sizeof notANote);
+    const std::string damaged = folder / "damaged.BFGmap";
+    std::ofstream(damaged, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const std::string none = folder / "missing.BFGmap";
+    const std::string out = folder / "never.mid";
+    for (const std::string& bad : {shortFile, damaged, none, folder.path()}) {
+        SCOPED_TRACE(bad);
+        const Outcome r = run({"export", "1/2/1", "-o", out.c_str(), "--mapping", bad.c_str()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("boomforge: export: " + bad + ": "), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(run({"export", "1/2/1", "--mapping"}).status, 2);
 }
 
 // The tool itself: the library is built into it and failures reach the exit status.
