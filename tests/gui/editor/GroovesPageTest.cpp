@@ -249,6 +249,44 @@ TEST_F(GroovesPageTest, IntroStylesHideTheBarsChoice)
     EXPECT_TRUE(gui->control(562)->isVisible());
 }
 
+// What the window shows after painting only what was invalidated, against a full repaint:
+// pixels of `rect` (window pixels) that differ.
+int stalePixels(HeadlessFrame& host, const CRect& rect)
+{
+    host.render();
+    std::vector<CColor> partial;
+    for (int y = int(rect.top); y < int(rect.bottom); ++y)
+        for (int x = int(rect.left); x < int(rect.right); ++x)
+            partial.push_back(host.pixel(x, y));
+    host.renderAll();
+    int stale = 0;
+    size_t i = 0;
+    for (int y = int(rect.top); y < int(rect.bottom); ++y)
+        for (int x = int(rect.left); x < int(rect.right); ++x)
+            stale += !(partial[i++] == host.pixel(x, y));
+    return stale;
+}
+
+TEST_F(GroovesPageTest, TheBarsChoiceIsRepaintedWhenAStyleIsPicked)
+{
+    // In a host's window only invalidated areas are painted: the box showed blank after a
+    // style was picked, until a groove was.
+    openGrooves();
+    host->renderAll();
+    const CRect box = gui->control(562)->getViewSize();
+    const int32_t introRow = styleRow(nullptr, true);
+    const int32_t plainRow = styleRow();
+    for (int32_t row : {plainRow, introRow, plainRow}) {
+        clickRow(kStyles, row);
+        ticks(3);
+        EXPECT_EQ(stalePixels(*host, box), 0) << "after style row " << row;
+    }
+    // And when the processor moves the bars choice.
+    gui->parameterChanged(142, 5.f / 128.f);
+    ticks(3);
+    EXPECT_EQ(stalePixels(*host, box), 0);
+}
+
 TEST_F(GroovesPageTest, TheOpenBarsListOverTheGroovesTakesTheirMouse)
 {
     openGrooves();
