@@ -287,6 +287,54 @@ TEST_F(GroovesPageTest, TheBarsChoiceIsRepaintedWhenAStyleIsPicked)
     EXPECT_EQ(stalePixels(*host, box), 0);
 }
 
+TEST_F(GroovesPageTest, CutNamesEndInAnEllipsisAndTheTipShowsThemWhole)
+{
+    openGrooves();
+    clickRow(kStyles, styleRow());
+    host->renderAll();
+    COrvListControl* cut = nullptr;
+    for (int32_t i = 0; i < list(kGrooves)->rowCount() && cut == nullptr; ++i)
+        if (list(kGrooves)->row(i)->isNameCut())
+            cut = list(kGrooves)->row(i);
+    ASSERT_NE(cut, nullptr) << "a style with a name too long for the list";
+    const std::string& name = cut->content().name;
+    const std::string& shown = cut->shownName();
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(name.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0);
+    // Rows that fit keep their names.
+    for (int32_t i = 0; i < list(kGrooves)->rowCount(); ++i) {
+        const COrvListControl* row = list(kGrooves)->row(i);
+        if (!row->isNameCut()) {
+            EXPECT_EQ(row->shownName(), row->content().name);
+        }
+    }
+
+    // The pointer rests on the row: after a moment the tip shows the whole name past the
+    // list's edge, and the row keeps the mouse.
+    host->mouseMove(windowPoint(cut, 20));
+    ticks(20);
+    EXPECT_FALSE(cut->nameTip().isShown());
+    ticks(40);
+    ASSERT_TRUE(cut->nameTip().isShown());
+    EXPECT_EQ(cut->nameTip().text(), name);
+    const CRect tip = cut->nameTip().getViewSize();
+    CPoint listEdge(list(kGrooves)->getViewSize().right, 0);
+    list(kGrooves)->getParentView()->localToFrame(listEdge);
+    EXPECT_GT(tip.right, listEdge.x);
+    host->render();
+    EXPECT_EQ(host->pixel(int(tip.right) - 2, int(tip.top + tip.bottom) / 2), CNameTip::kFillColor);
+    EXPECT_TRUE(cut->isHovered());
+
+    // Leaving the row takes it away; so does a press.
+    host->mouseMove(CPoint(20, 560));
+    EXPECT_FALSE(cut->nameTip().isShown());
+    host->mouseMove(windowPoint(cut, 20));
+    ticks(60);
+    ASSERT_TRUE(cut->nameTip().isShown());
+    host->click(windowPoint(cut, 20));
+    EXPECT_FALSE(cut->nameTip().isShown());
+}
+
 TEST_F(GroovesPageTest, TheOpenBarsListOverTheGroovesTakesTheirMouse)
 {
     openGrooves();
