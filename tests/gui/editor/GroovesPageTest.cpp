@@ -335,6 +335,23 @@ TEST_F(GroovesPageTest, CutNamesEndInAnEllipsisAndTheTipShowsThemWhole)
     EXPECT_FALSE(cut->nameTip().isShown());
 }
 
+TEST_F(GroovesPageTest, AHiddenBarsChoiceLeavesNoEmptyBox)
+{
+    // The box was part of the page picture: with an intro style's bars choice hidden, an
+    // empty box stayed on the page. Hidden, its place looks like the panel beside it.
+    openGrooves();
+    const CRect box = gui->control(562)->getViewSize();
+    const int x = int(box.right) - 13, y = int(box.top + box.bottom) / 2;
+    const int beside = int(box.left) - 6;
+    clickRow(kStyles, styleRow(nullptr, true));
+    host->renderAll();
+    EXPECT_EQ(host->pixel(x, y), host->pixel(beside, y));
+    EXPECT_EQ(host->pixel(int(box.left) + 2, y), host->pixel(beside, y));
+    clickRow(kStyles, styleRow());
+    host->renderAll();
+    EXPECT_EQ(host->pixel(x, int(box.top) + 1), CColor(0x12, 0x13, 0x16, 255));
+}
+
 TEST_F(GroovesPageTest, TheOpenBarsListOverTheGroovesTakesTheirMouse)
 {
     openGrooves();
