@@ -378,6 +378,8 @@ bool writeLanguage(const Library& lib, Lang lang, const fs::path& dir, std::stri
                 s.place("highlight_grooves_fills_active.png", kGrooveList.x, y);
             }
         }
+        // The bars choice draws its own box in the editor.
+        field(s.cr(), kBarsBox, 0);
         s.text("FontWhite.png", "FontHi.png.gdr", "2 Bars", kBarsBox.x + 1, kBarsBox.y - 4);
         if (!write(s, "grooves")) {
             return false;
