@@ -369,7 +369,10 @@ CView* CGui::createKnob(int32_t index, const ControlRow& row, CBitmap* picture)
 CView* CGui::createDropdown(int32_t index, const ControlRow& row)
 {
     auto* list = new CDropdownLst(sizedRect(row), this, index);
-    list->setBackground(image(row.image));
+    // The dark box draws itself: hidden (the bars choice of an intro style) it leaves the page
+    // as it is instead of an empty box drawn into the page picture.
+    if (row.kind != kKindDropdownDark)
+        list->setBackground(image(row.image));
     if (row.list > 0 && row.list < kItemListCount) {
         const ItemList& items = kItemLists[row.list];
         for (int32_t i = 0; i < items.count; ++i)
@@ -379,8 +382,10 @@ CView* CGui::createDropdown(int32_t index, const ControlRow& row)
         list->setTextOffset(kListStyles[row.style].textX, kListStyles[row.style].textY);
     list->setFonts(font(kFontWhite), font(kFontHi));
     if (row.kind == kKindDropdownDark) {
-        list->setFillColor(CColor(0x26, 0x26, 0x26, 255));
-        list->setFrameColor(CColor(0x26, 0x26, 0x26, 255));
+        // The theme's field colours.
+        list->setFillColor(CColor(0x12, 0x13, 0x16, 255));
+        list->setFrameColor(CColor(0x3a, 0x3e, 0x45, 255));
+        list->showArrow = true;
     }
     return list;
 }

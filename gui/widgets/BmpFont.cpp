@@ -1,6 +1,7 @@
 #include "gui/widgets/BmpFont.h"
 
 #include "gui/toolkit/DrawContext.h"
+#include "gui/widgets/GlyphCodes.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,37 +28,34 @@ bool isLineBreak(unsigned char c)
     return c == '\n' || c == '\r';
 }
 
-// The two letters an umlaut becomes, or null for any other code.
-const char* umlautLetters(unsigned char code, bool utf8)
+// The two letters an umlaut becomes (given as its character), or null for any other.
+const char* umlautLetters(char32_t c)
 {
-    switch (code) {
-        case 0x84:
-            return utf8 ? "Ae" : nullptr;
-        case 0x96:
-            return utf8 ? "Oe" : nullptr;
-        case 0x9C:
-            return utf8 ? "Ue" : nullptr;
-        case 0xA4:
-            return utf8 ? "ae" : nullptr;
-        case 0xB6:
-            return utf8 ? "oe" : nullptr;
-        case 0xBC:
-            return utf8 ? "ue" : nullptr;
+    switch (c) {
         case 0xC4:
-            return utf8 ? nullptr : "Ae";
+            return "Ae";
         case 0xD6:
-            return utf8 ? nullptr : "Oe";
+            return "Oe";
         case 0xDC:
-            return utf8 ? nullptr : "Ue";
+            return "Ue";
         case 0xE4:
-            return utf8 ? nullptr : "ae";
+            return "ae";
         case 0xF6:
-            return utf8 ? nullptr : "oe";
+            return "oe";
         case 0xFC:
-            return utf8 ? nullptr : "ue";
+            return "ue";
         default:
             return nullptr;
     }
+}
+
+int32_t clampedWidth(int64_t width)
+{
+    if (width > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (width < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(width);
 }
 
 }  // namespace
@@ -85,14 +83,36 @@ void CBmpFont::finishMetrics()
 int32_t CBmpFont::stringWidth(const char* text, int32_t n) const
 {
     const size_t count = boundedLength(text, n);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     int64_t width = 0;
-    for (size_t i = 0; i < count; ++i)
-        width += glyphOf(static_cast<unsigned char>(text[i])).width;
-    if (width > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (width < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(width);
+    for (size_t i = 0; i < count;) {
+        char32_t c = 0;
+        const size_t length = bytes[i] < 0x80 ? 0 : glyphs::decodeUtf8(bytes + i, count - i, c);
+        if (length == 0) {
+            width += glyphOf(bytes[i]).width;
+            ++i;
+            continue;
+        }
+        const int32_t code = glyphs::codeOf(c);
+        if (code >= 0)
+            width += glyphOf(static_cast<unsigned char>(code)).width;
+        i += length;
+    }
+    return clampedWidth(width);
+}
+
+int32_t CBmpFont::codesWidth(const char* codes) const
+{
+    int64_t width = 0;
+    for (size_t i = 0; codes[i] != 0; ++i)
+        width += glyphOf(static_cast<unsigned char>(codes[i])).width;
+    return clampedWidth(width);
+}
+
+bool CBmpFont::hasGlyph(int32_t code) const
+{
+    return code >= glyphs::kFirstCode && code <= glyphs::kLastCode &&
+           glyphOf(static_cast<unsigned char>(code)).width > 0;
 }
 
 const char* CBmpFont::convertText(const char* text, int32_t length)
@@ -110,25 +130,61 @@ const char* CBmpFont::convertText(const char* text, int32_t length)
         convertedCapacity_ = needed;
     }
     char* out = converted_.get();
-    for (size_t i = 0; i < count; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const char* letters = nullptr;
-        if (c == 0xC3 && i + 1 < count) {
-            letters = umlautLetters(static_cast<unsigned char>(text[i + 1]), true);
-            if (letters != nullptr)
-                ++i;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < count;) {
+        const unsigned char b = bytes[i];
+        char32_t c = b;
+        size_t used = 1;
+        if (b >= 0x80) {
+            const size_t sequence = glyphs::decodeUtf8(bytes + i, count - i, c);
+            if (sequence > 0)
+                used = sequence;
+            else
+                c = glyphs::codePointOf(b) != 0 ? glyphs::codePointOf(b) : b;
         }
-        if (letters == nullptr)
-            letters = umlautLetters(c, false);
-        if (letters != nullptr) {
+        i += used;
+        const int32_t code = used == 1 ? b : glyphs::codeOf(c);
+        if (b < 0x80 || hasGlyph(code)) {
+            *out++ = static_cast<char>(code);
+            continue;
+        }
+        // The font has no glyph: an umlaut is spelt with two letters; a UTF-8 character is
+        // left out (it would draw nothing), a lone byte is kept (it draws nothing either).
+        if (const char* letters = umlautLetters(c)) {
             *out++ = letters[0];
             *out++ = letters[1];
-        } else {
-            *out++ = static_cast<char>(c);
+        } else if (used == 1) {
+            *out++ = static_cast<char>(b);
         }
     }
     *out = 0;
     return converted_.get();
+}
+
+std::string CBmpFont::elide(const char* text, int32_t maxWidth)
+{
+    const std::string whole = text != nullptr ? text : "";
+    if (codesWidth(convertText(whole.c_str())) <= maxWidth)
+        return whole;
+    const char ellipsis[] = "\xE2\x80\xA6";
+    const int32_t ellipsisWidth = codesWidth(convertText(ellipsis));
+    // The longest beginning that ends on a character boundary and leaves room for "…".
+    std::string best;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(whole.data());
+    for (size_t i = 0; i < whole.size();) {
+        char32_t c = 0;
+        size_t length = bytes[i] < 0x80 ? 1 : glyphs::decodeUtf8(bytes + i, whole.size() - i, c);
+        if (length == 0)
+            length = 1;
+        const std::string prefix = whole.substr(0, i + length);
+        if (codesWidth(convertText(prefix.c_str())) + ellipsisWidth > maxWidth)
+            break;
+        best = prefix;
+        i += length;
+    }
+    while (!best.empty() && best.back() == ' ')
+        best.pop_back();
+    return best + ellipsis;
 }
 
 void CBmpFont::drawGlyph(unsigned char character, CDrawContext* context, const CPoint& where)
@@ -150,7 +206,7 @@ void CBmpFont::drawString(const char* text, CDrawContext* context, const CPoint&
     y += 1;
     CCoord x = start.x;
     if (alignment == kAlignCentred)
-        x += (layout.getWidth() - stringWidth(s)) * 0.5;
+        x += (layout.getWidth() - codesWidth(s)) * 0.5;
 
     // Whole pixels, truncated toward zero (in floating point: metrics may hold any int32).
     const CCoord lineStep = std::trunc(lineHeight_ * 1.25);

@@ -3,9 +3,12 @@
 // text (CCharPos) gives each glyph's rectangle in it. The font measures strings and draws them
 // glyph by glyph into a draw context.
 //
-// Text is 8-bit: glyph i draws the character code 32 + i. Before drawing, the German umlauts
-// (UTF-8 or Latin-1) become two letters ("ä" → "ae"); other bytes are drawn as they are, and a
-// code without a glyph draws nothing and takes no room.
+// Glyph i draws the 8-bit character code 32 + i; the codes are those of GlyphCodes.h (ASCII,
+// the Windows-1252 extras, Latin-1). Text is UTF-8 (a byte that starts no valid sequence is a
+// code of its own, so Latin-1 text works too). The editor's fonts have a glyph for every
+// letter of the six interface languages; a font without the glyph of an umlaut spells it with
+// two letters ("ä" → "ae"), and any other character without a glyph draws nothing and takes
+// no room.
 //
 // Coordinates are those of the view being drawn (pixels). Fonts are created by the editor,
 // shared by the widgets that draw with them, and reference counted like every CBitmap.
@@ -18,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace bf {
 
@@ -51,10 +55,16 @@ public:
     // Height of glyph 0 (one less than its pixel rows); 0 without metrics.
     int32_t getLineHeight() const { return lineHeight_; }
 
-    // Sum of the widths of the first n bytes of `text` (all of it when n is negative or not
-    // less than its length), measured as passed (no umlaut conversion). Bytes after a zero byte
-    // are not read; with n ≥ 0 no byte at or beyond n is read either. 0 for null.
+    // Sum of the glyph widths of the characters in the first n bytes of `text` (all of it when
+    // n is negative or not less than its length), measured without the two-letter umlauts.
+    // Bytes after a zero byte are not read; with n ≥ 0 no byte at or beyond n is read either.
+    // 0 for null.
     int32_t stringWidth(const char* text, int32_t n = -1) const;
+    // Whether the font has a glyph (of non-zero width) for an 8-bit code.
+    bool hasGlyph(int32_t code) const;
+    // `text` as it is when it fits `maxWidth` pixels as drawn; else its longest beginning
+    // (whole characters, trailing spaces dropped) followed by "…" that fits.
+    std::string elide(const char* text, int32_t maxWidth);
 
     // Converts `text` (its first `length` bytes when length ≥ 0, else up to its zero byte),
     // lays it out and draws it. context null: lays out only. `start` is the pen's top-left,
@@ -66,13 +76,16 @@ public:
     // Draws the glyph of one character with its top-left at `where`.
     void drawGlyph(unsigned char character, CDrawContext* context, const CPoint& where);
 
-    // The umlaut conversion drawString applies: "Ä Ö Ü ä ö ü" (UTF-8 pairs C3 84 … or Latin-1
-    // bytes C4 …) become "Ae Oe Ue ae oe ue"; every other byte is copied. Reads as drawString
-    // does; the result (zero-terminated, valid until the next call) replaces the previous one.
+    // The conversion drawString applies: every character becomes the 8-bit code of its glyph.
+    // Without the glyph, "Ä Ö Ü ä ö ü" become "Ae Oe Ue ae oe ue", any other UTF-8 character
+    // is left out and a lone byte is copied. Reads as drawString does; the result
+    // (zero-terminated, valid until the next call) replaces the previous one.
     const char* convertText(const char* text, int32_t length = -1);
 
 private:
     void finishMetrics();
+    // Sum of the glyph widths of converted codes.
+    int32_t codesWidth(const char* codes) const;
 
     int32_t lineHeight_ = 0;
     bool clip_ = false;

@@ -23,7 +23,6 @@ const CColor kHoverBlock(1, 127, 182, 255);
 const CColor kMarkColor(255, 255, 255, 255);
 const CColor kPositionColor(255, 255, 255, 160);
 const CColor kEdgeColor(0, 40, 64, 255);
-const CColor kBackColor(200, 200, 200, 255);
 
 // Passes drags to the strip.
 class StripDropTarget : public IDropTarget
@@ -184,12 +183,24 @@ CMouseEventResult CCollectorControl::onMouseExited(CPoint&, const CButtonState&)
 
 // --- CCompBackView
 
+const CColor CCompBackView::kWellColor(18, 19, 22, 255);
+const CColor CCompBackView::kWellFrameColor(8, 8, 10, 255);
+
 CCompBackView::CCompBackView(const CRect& size) : CView(size) {}
 
 void CCompBackView::draw(CDrawContext* context)
 {
-    context->setFillColor(kBackColor);
-    context->drawRect(getViewSize(), kDrawFilled);
+    const CRect r = getViewSize();
+    auto* parent = dynamic_cast<CViewContainer*>(getParentView());
+    CBitmap* picture = parent != nullptr ? parent->getBackground() : nullptr;
+    if (picture != nullptr && picture->isLoaded()) {
+        // The part of the container's picture under the panel.
+        CPoint offset = r.getTopLeft();
+        offset.offset(parent->getBackgroundOffset().x, parent->getBackgroundOffset().y);
+        context->drawBitmap(picture, r, offset);
+    } else {
+        context->drawFramedBox(r, kWellColor, kWellFrameColor);
+    }
     setDirty(false);
 }
 

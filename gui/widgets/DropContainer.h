@@ -6,7 +6,7 @@
 // one MIDI file. Every change is reported to the owner (IDDContainerMessageReceiver), which
 // mirrors the composition to the processor.
 //
-// CCompBackView is the plain panel behind the strip; DummyDropTarget lets a whole page take
+// CCompBackView is the panel behind the strip; DummyDropTarget lets a whole page take
 // drags and passes them to the strip only while they are over its rectangle.
 //
 // Thread: MT only.
@@ -87,10 +87,17 @@ private:
     CPoint pressPoint_;
 };
 
-// The light grey panel behind the strip.
+// The panel behind the strip: the part of its container's picture under it (the page draws
+// the strip's recessed well with its bar grid there), or, in a container without a picture,
+// the dark well colour of the theme. Light blocks, the white drop mark and the play position
+// stand out on either.
 class CCompBackView : public CView
 {
 public:
+    // The well colour and its frame when there is no picture.
+    static const CColor kWellColor;
+    static const CColor kWellFrameColor;
+
     explicit CCompBackView(const CRect& size);
     void draw(CDrawContext* context) override;
 };

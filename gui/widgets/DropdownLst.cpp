@@ -240,6 +240,15 @@ void CDropdownLst::draw(CDrawContext* context)
         context->drawBitmap(image, size, size.getTopLeft(), 1.f);
     } else {
         context->drawFramedBox(size, fillColor, frameColor);
+        if (showArrow && size.getHeight() >= 8) {
+            // Rows of 7, 5, 3 and 1 pixels, centred 6 pixels from the right edge.
+            const CCoord cx = std::floor(size.right - 6);
+            const CCoord top = std::floor(size.top + (size.getHeight() - 4) / 2);
+            context->setFillColor(arrowColor);
+            for (int32_t row = 0; row < 4; ++row)
+                context->drawRect(CRect(cx - 3 + row, top + row, cx + 4 - row, top + row + 1),
+                                  kDrawFilled);
+        }
     }
     const std::string& text = customText ? *customText : selectedText;
     if (showText && !text.empty() && bmpFont) {

@@ -65,13 +65,17 @@ public:
     // value: index = int(value × 128), at most the last item; the box shows that item.
     void setValue(float value) override;
     // Draws the background picture (CView::setBackground; source offset = the box's top-left,
-    // as for the page picture) or the fill and frame colours, then the text.
+    // as for the page picture) or the fill and frame colours (with showArrow, an arrow at the
+    // right end), then the text.
     void draw(CDrawContext* context) override;
     void setMouseEnabled(bool state) override;
     // A left click (without Alt) opens the list.
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
 
     bool showText = true;
+    // Without a picture: a small downward arrow at the right end, in the arrow colour.
+    bool showArrow = false;
+    CColor arrowColor{154, 160, 168, 255};
 
 private:
     void resizePopup();

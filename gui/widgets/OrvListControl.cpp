@@ -31,6 +31,7 @@ COrvListControl::COrvListControl(const CRect& size, COrvListControl* head, int32
 
 COrvListControl::~COrvListControl()
 {
+    nameTip_->hide();
     if (head_ == this)
         for (COrvListControl* r : rows_)
             r->forget();
@@ -251,6 +252,28 @@ MidiExportRequest COrvListControl::exportRequest() const
     return request;
 }
 
+CCoord COrvListControl::textLeft() const
+{
+    CCoord x = getViewSize().left;
+    if (icon_ != nullptr && icon_->isLoaded())
+        x += icon_->getWidth();
+    return x + content_.textX;
+}
+
+CCoord COrvListControl::visibleRight() const
+{
+    CCoord right = getViewSize().right;
+    // The rows lie in a scroll view's content: what its scrollbar covers is not seen.
+    for (CView* v = getParentView(); v != nullptr; v = v->getParentView()) {
+        if (auto* scroll = dynamic_cast<CScrollView*>(v)) {
+            const CCoord shown = scroll->getVisibleClientRect().right + scroll->getScrollOffset().x;
+            right = std::min(right, shown);
+            break;
+        }
+    }
+    return right;
+}
+
 void COrvListControl::draw(CDrawContext* context)
 {
     const CRect r = getViewSize();
@@ -264,10 +287,16 @@ void COrvListControl::draw(CDrawContext* context)
         context->drawBitmap(icon_.get(), dest);
         x += icon_->getWidth();
     }
-    if (f != nullptr && !content_.name.empty())
-        f->drawString(content_.name.c_str(), context,
+    if (f != nullptr && !content_.name.empty()) {
+        // A name that does not fit what the list shows ends in "…" (two pixels from the edge).
+        const CCoord room = visibleRight() - 2 - (x + content_.textX);
+        shownName_ = f->elide(content_.name.c_str(), static_cast<int32_t>(room));
+        f->drawString(shownName_.c_str(), context,
                       CPoint(x + content_.textX, r.top + content_.textY),
                       CRect(x + content_.textX, r.top, r.right, r.bottom));
+    } else {
+        shownName_ = content_.name;
+    }
     CBitmap* highlight = activeState_     ? activeHighlight_.get()
                          : selectedState_ ? selectedHighlight_.get()
                                           : nullptr;
@@ -289,6 +318,7 @@ void COrvListControl::draw(CDrawContext* context)
 
 CMouseEventResult COrvListControl::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
+    nameTip_->hide();
     if (buttons.isRightButton()) {
         if (exporter_ != nullptr && content_.raw != nullptr) {
             CPoint at = where;
@@ -424,16 +454,30 @@ CMouseEventResult COrvListControl::onMouseEntered(CPoint& where, const CButtonSt
         hovered_ = true;
         invalid();
     }
+    if (isNameCut() && !pressed_) {
+        CPoint at(textLeft(), getViewSize().top);
+        if (CView* parent = getParentView())
+            parent->localToFrame(at);
+        CBmpFont* f = hoverFont_ ? hoverFont_.get() : font_.get();
+        nameTip_->showSoon(getFrame(), content_.name, f, at, getHeight());
+    }
     return kMouseEventHandled;
 }
 
 CMouseEventResult COrvListControl::onMouseExited(CPoint& where, const CButtonState& buttons)
 {
+    nameTip_->hide();
     if (hovered_) {
         hovered_ = false;
         invalid();
     }
     return kMouseEventHandled;
+}
+
+bool COrvListControl::removed(CView* parent)
+{
+    nameTip_->hide();
+    return CParamDisplay::removed(parent);
 }
 
 }  // namespace bf

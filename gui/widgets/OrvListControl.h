@@ -6,16 +6,18 @@
 //
 // A row draws an optional icon, its name in a bitmap font (another font while hovered), the
 // highlight of the selected or the active (auditioned) row, and for the active row the
-// playback position as a bar. A press selects and activates a selectable row and tells the
-// listener (value = row index / 128). A groove or fill row pressed and dragged out of its
-// rectangle starts a drag: inside the window the composer strip shows where the item would
-// land and takes it on release; once the mouse leaves the window the item is handed to the
-// MIDI exporter, which drags a file into the host. A right click on such a row opens the
-// exporter's menu.
+// playback position as a bar. A name wider than the list's visible width ends in "…"; while
+// the pointer rests on such a row, a tip shows the whole name (CNameTip). A press selects and
+// activates a selectable row and tells the listener (value = row index / 128). A groove or fill row
+// pressed and dragged out of its rectangle starts a drag: inside the window the composer strip
+// shows where the item would land and takes it on release; once the mouse leaves the window the
+// item is handed to the MIDI exporter, which drags a file into the host. A right click on such a
+// row opens the exporter's menu.
 //
 // Thread: MT only.
 #include "grooves/GrooveSlot.h"
 #include "gui/toolkit/ParamDisplay.h"
+#include "gui/widgets/NameTip.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +107,11 @@ public:
     float getPlayPosition() const { return playPosition_; }
     // The request the exporter gets for this row.
     MidiExportRequest exportRequest() const;
+    // The name as the row last drew it (cut to the visible width, with "…"), and whether it
+    // was cut; the tip that shows the whole of a cut name.
+    const std::string& shownName() const { return shownName_; }
+    bool isNameCut() const { return shownName_ != content_.name; }
+    const CNameTip& nameTip() const { return *nameTip_; }
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
@@ -113,6 +120,7 @@ public:
     CMouseEventResult onMouseEntered(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseExited(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseCancel() override;
+    bool removed(CView* parent) override;
 
 private:
     // A row made by its head.
@@ -126,6 +134,11 @@ private:
     void dragOutEnded();
     CViewContainer* rowContainer() const;
     void growContainer();
+    // The right edge of what the enclosing scroll view shows of this row (its parent's
+    // coordinates); the row's own right edge without a scroll view.
+    CCoord visibleRight() const;
+    // Where the name starts (the row's coordinates, left of it the icon).
+    CCoord textLeft() const;
 
     COrvListControl* head_;
     int32_t index_ = 0;
@@ -146,6 +159,8 @@ private:
     CDropContainer* composer_ = nullptr;
     IMidiExporter* exporter_ = nullptr;
     bool importSignature_ = false;
+    std::string shownName_;
+    SharedPointer<CNameTip> nameTip_ = makeOwned<CNameTip>();
     // Head only.
     std::vector<COrvListControl*> rows_;  // rows 1.. (the head is row 0)
     bool firstRow_ = true;

@@ -2,8 +2,9 @@
 // The glyph metrics of a bitmap font: CTextResource holds the raw metrics text, CCharPos parses
 // it into a table of glyph rectangles.
 //
-// Metrics text (ASCII): a header line "numchr <count>", then one line per glyph
+// Metrics text: a header line "numchr <count>", then one line per glyph
 //   *<index> <x1> <y1> <x2> <y2> //<character>
+// (ASCII but for the comment, which may hold the character in UTF-8)
 // with the inclusive pixel corners of the glyph in the font picture. Glyph i describes the
 // character code 32 + i. The parser takes what it can read and keeps the glyphs read before
 // the first malformed or out-of-sequence line.

@@ -4,6 +4,7 @@ target_sources(bf_gui PRIVATE
   widgets/DropdownLst.cpp
   widgets/Label.cpp
   widgets/Lst.cpp
+  widgets/NameTip.cpp
   widgets/ParamViewer.cpp
   widgets/PopupMenu.cpp
   widgets/TextResource.cpp)

@@ -1,5 +1,7 @@
 #include "tools/artgen/BitmapFont.h"
 
+#include "gui/widgets/GlyphCodes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +10,10 @@
 namespace bf::artgen {
 
 namespace {
+
+// Code 127 has no character; its glyph is a filled block.
+constexpr int kBlockCode = 127;
+constexpr int kNoBreakSpace = 0xA0;
 
 struct FontPlan
 {
@@ -18,9 +24,16 @@ struct FontPlan
     int minWidth;
     int maxWidth;
     int spaceWidth;
-    bool lastIsBlock;
     bool condensedDigits;
 };
+
+// The UTF-8 text of the character a code stands for; empty for a code without one.
+std::string characterOf(int code)
+{
+    const char32_t c = glyphs::codePointOf(static_cast<unsigned char>(code));
+    char bytes[4] = {};
+    return c == 0 ? std::string() : std::string(bytes, glyphs::encodeUtf8(c, bytes));
+}
 
 // Glyphs are drawn fully hinted at whole-pixel positions, so that strokes land on pixels.
 void selectGlyphFont(cairo_t* cr, const TextPainter& text, Font font)
@@ -34,34 +47,111 @@ void selectGlyphFont(cairo_t* cr, const TextPainter& text, Font font)
     cairo_font_options_destroy(options);
 }
 
-// The columns a glyph drawn with its pen at x = 0 covers with visible ink: [left, right).
-std::pair<int, int> inkColumns(const TextPainter& text, Font font, int code)
+// Where a glyph drawn with its pen at (0, 0) has visible ink: the columns [left, right) and the
+// first row (negative: above the baseline).
+struct Ink
 {
-    constexpr int kSize = 64, kOrigin = 16;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, kSize, kSize);
+    int left = 0;
+    int right = 1;
+    int top = 0;
+};
+
+// The letter under the accent of an accented capital; 0 for any other code.
+char baseLetterOf(int code)
+{
+    // 0xC0 to 0xDD: À … Ý (Æ, Ð, ×, Ø and Þ have none; Ç's cedilla hangs below the row).
+    static const char kLatin1[] = "AAAAAA\0\0EEEEIIII\0NOOOOO\0\0UUUUY";
+    if (code >= 0xC0 && code <= 0xDD)
+        return kLatin1[code - 0xC0];
+    switch (code) {
+        case 0x8A:
+            return 'S';
+        case 0x8E:
+            return 'Z';
+        case 0x9F:
+            return 'Y';
+        default:
+            return 0;
+    }
+}
+
+constexpr int kInkSize = 64, kInkOrigin = 16;
+
+// The glyph's coverage on a kInkSize square, its pen at (kInkOrigin, kInkSize / 2).
+cairo_surface_t* glyphCoverage(const TextPainter& text, Font font, int code)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, kInkSize, kInkSize);
     cairo_t* cr = cairo_create(surface);
     selectGlyphFont(cr, text, font);
-    const char s[2] = {static_cast<char>(code), 0};
-    cairo_move_to(cr, kOrigin, kSize / 2);
-    cairo_show_text(cr, s);
+    cairo_move_to(cr, kInkOrigin, kInkSize / 2);
+    cairo_show_text(cr, characterOf(code).c_str());
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+    return surface;
+}
+
+Ink inkOf(const TextPainter& text, Font font, int code)
+{
+    constexpr int kSize = kInkSize, kOrigin = kInkOrigin;
+    cairo_surface_t* surface = glyphCoverage(text, font, code);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    int left = kSize, right = -1;
+    int left = kSize, right = -1, top = kSize;
     for (int x = 0; x < kSize; ++x) {
         for (int y = 0; y < kSize; ++y) {
             if (data[y * stride + x] >= 64) {
                 left = std::min(left, x);
                 right = std::max(right, x);
+                top = std::min(top, y);
             }
         }
     }
     cairo_surface_destroy(surface);
     if (right < left) {
-        return {0, 1};
+        return {};
     }
-    return {left - kOrigin, right + 1 - kOrigin};
+    return {left - kOrigin, right + 1 - kOrigin, top - kSize / 2};
+}
+
+// An accented capital that does not fit the row as the face draws it: the letter a little
+// smaller, one empty line, and the accent (its lines folded into one, the strongest pixel of
+// each column) on the row's top line. `rowsAbove` lines lie above the baseline. A coverage
+// mask like glyphCoverage's.
+cairo_surface_t* accentedCapital(const TextPainter& text, Font font, int code, int rowsAbove)
+{
+    const int base = static_cast<unsigned char>(baseLetterOf(code));
+    const Ink fullBase = inkOf(text, font, base);
+    Font small = font;
+    Ink smallBase = fullBase;
+    while (-smallBase.top > rowsAbove - 2 && small.size > font.size * 0.6) {
+        small.size -= 0.25;
+        smallBase = inkOf(text, small, base);
+    }
+    cairo_surface_t* full = glyphCoverage(text, font, code);
+    cairo_surface_t* letter = glyphCoverage(text, small, base);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_A8, kInkSize, kInkSize);
+    const unsigned char* f = cairo_image_surface_get_data(full);
+    const unsigned char* l = cairo_image_surface_get_data(letter);
+    unsigned char* o = cairo_image_surface_get_data(out);
+    const int stride = cairo_image_surface_get_stride(full);
+    const int dx = (fullBase.left + fullBase.right - smallBase.left - smallBase.right) / 2;
+    const int accentLine = kInkSize / 2 - rowsAbove;
+    const int fullTop = kInkSize / 2 + fullBase.top;
+    for (int y = 0; y < kInkSize; ++y) {
+        for (int x = 0; x < kInkSize; ++x) {
+            const int from = x - dx;
+            if (y >= accentLine + 2 && from >= 0 && from < kInkSize)
+                o[y * stride + x] = l[y * stride + from];
+            if (y < fullTop) {
+                unsigned char& line = o[accentLine * stride + x];
+                line = std::max(line, f[y * stride + x]);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(out);
+    cairo_surface_destroy(full);
+    cairo_surface_destroy(letter);
+    return out;
 }
 
 BitmapFontLayout planLayout(const TextPainter& text, const FontPlan& plan)
@@ -69,7 +159,6 @@ BitmapFontLayout planLayout(const TextPainter& text, const FontPlan& plan)
     BitmapFontLayout result;
     result.font = plan.font;
     result.height = plan.height;
-    result.lastIsBlock = plan.lastIsBlock;
     const int step = plan.height + 2;  // height + 1 rows of glyph, 1 row apart
     int widest = 0;
     for (int i = 0; i < plan.count; ++i) {
@@ -79,20 +168,22 @@ BitmapFontLayout planLayout(const TextPainter& text, const FontPlan& plan)
         const Font font = (code >= '0' && code <= '9' && plan.condensedDigits)
                               ? Font{Face::Condensed, plan.font.size}
                               : plan.font;
-        GlyphBox box{1, y1, 1, y1 + plan.height, 1, double(y1 + plan.baselineRow), font};
+        GlyphBox box{1, y1, 1, y1 + plan.height, 1, double(y1 + plan.baselineRow), font, false};
         int width = plan.spaceWidth;
-        if (plan.lastIsBlock && i == plan.count - 1) {
+        if (code == kBlockCode) {
             width = std::min(plan.maxWidth, 7);
-        } else if (code != ' ') {
-            auto [inkLeft, inkRight] = inkColumns(text, font, code);
+        } else if (!characterOf(code).empty() && code != ' ' && code != kNoBreakSpace) {
+            const Ink ink = inkOf(text, font, code);
+            box.foldAbove = -ink.top > plan.baselineRow && baseLetterOf(code) != 0;
+            int inkLeft = ink.left, inkRight = ink.right;
             if (code == '1' && plan.condensedDigits) {
                 inkLeft = 0;  // drawn by hand, three columns wide (see paintGlyphStrip)
                 inkRight = 3;
             }
-            const int ink = inkRight - inkLeft;
-            width = std::clamp(ink + 1, plan.minWidth, plan.maxWidth);
+            const int inkWidth = inkRight - inkLeft;
+            width = std::clamp(inkWidth + 1, plan.minWidth, plan.maxWidth);
             // Narrow glyphs are centred in their box; the spacing column stays on the right.
-            const int pad = std::max(0, (width - 1 - ink) / 2);
+            const int pad = std::max(0, (width - 1 - inkWidth) / 2);
             box.originX = box.x1 + pad - inkLeft;
         }
         box.x2 = box.x1 + width - 1;
@@ -108,12 +199,12 @@ BitmapFontLayout planLayout(const TextPainter& text, const FontPlan& plan)
 
 BitmapFontLayout smallFontLayout(const TextPainter& text)
 {
-    return planLayout(text, {{Face::Sans, 9.0}, 96, 9, 8, 2, 10, 4, true, true});
+    return planLayout(text, {{Face::Sans, 9.0}, glyphs::kCodeCount, 9, 8, 2, 10, 4, true});
 }
 
 BitmapFontLayout bigFontLayout(const TextPainter& text)
 {
-    return planLayout(text, {{Face::Sans, 13.0}, 95, 13, 11, 3, 13, 5, false, false});
+    return planLayout(text, {{Face::Sans, 13.0}, glyphs::kCodeCount, 13, 11, 3, 13, 5, false});
 }
 
 BitmapFontLayout equalDigitLayout(const BitmapFontLayout& small)
@@ -137,12 +228,13 @@ void paintGlyphStrip(cairo_t* cr, const TextPainter& text, const BitmapFontLayou
     for (size_t i = 0; i < layout.glyphs.size(); ++i) {
         const GlyphBox& box = layout.glyphs[i];
         const int code = layout.firstCode + static_cast<int>(i);
-        if (layout.lastIsBlock && i + 1 == layout.glyphs.size()) {
+        if (code == kBlockCode) {
             cairo_rectangle(cr, box.x1, box.y1 + 1, box.x2 - box.x1, layout.height - 1);
             cairo_fill(cr);
             continue;
         }
-        if (code == ' ') {
+        const std::string character = characterOf(code);
+        if (code == ' ' || code == kNoBreakSpace || character.empty()) {
             continue;
         }
         if (code == '1' && box.font.face == Face::Condensed) {
@@ -158,10 +250,16 @@ void paintGlyphStrip(cairo_t* cr, const TextPainter& text, const BitmapFontLayou
         cairo_save(cr);
         cairo_rectangle(cr, 0, box.y1, layout.stripWidth, layout.height + 1);
         cairo_clip(cr);
-        const char s[2] = {static_cast<char>(code), 0};
-        selectGlyphFont(cr, text, box.font);
-        cairo_move_to(cr, box.originX, box.baseline);
-        cairo_show_text(cr, s);
+        if (box.foldAbove) {
+            cairo_surface_t* mask =
+                accentedCapital(text, box.font, code, static_cast<int>(box.baseline - box.y1));
+            cairo_mask_surface(cr, mask, box.originX - kInkOrigin, box.baseline - kInkSize / 2);
+            cairo_surface_destroy(mask);
+        } else {
+            selectGlyphFont(cr, text, box.font);
+            cairo_move_to(cr, box.originX, box.baseline);
+            cairo_show_text(cr, character.c_str());
+        }
         cairo_restore(cr);
     }
 }
@@ -174,7 +272,7 @@ std::string formatGdr(const BitmapFontLayout& layout)
         const GlyphBox& b = layout.glyphs[i];
         std::snprintf(line, sizeof line, "*%zu %04d %04d %04d %04d //", i, b.x1, b.y1, b.x2, b.y2);
         out += line;
-        out += static_cast<char>(layout.firstCode + static_cast<int>(i));
+        out += characterOf(layout.firstCode + static_cast<int>(i));
         out += "\r\n";
     }
     return out;

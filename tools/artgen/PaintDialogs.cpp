@@ -199,11 +199,12 @@ void paintStartLanguagePage(PaintContext& p)
                                                Lang::Es, Lang::Pt, Lang::It};
     for (int k = 0; k < kLanguageCount; ++k) {
         const double x = kFlag.x + kFlagStep * k;
-        p.text.line(cr, p.strings.get("start.choose", order[k]), {x - 8, 205, kFlag.w + 16, 20},
-                    {Face::Sans, 11.5}, palette::kTextDim, Align::Center);
+        p.text.line(cr, p.strings.get("start.choose", order[k]), {x - 8, 204, kFlag.w + 16, 22},
+                    kStartCaptionFont, kStartCaptionColour, Align::Center);
     }
+    // Nothing marks where Next will appear: the button stays hidden until a flag is chosen,
+    // and a frame around the empty place would read as a missing button.
     hline(cr, 60, p.width - 60.0, 372, palette::kHairline);
-    fillRoundRect(cr, kNext.inset(-4), 12, hex(0x000000, 0.3));
 }
 
 void paintAboutPage(PaintContext& p)

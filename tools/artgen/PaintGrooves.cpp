@@ -42,9 +42,7 @@ void paintGroovesPage(PaintContext& p)
     listArea(p, kStyleList, "grooves.styles");
     listArea(p, kGrooveList, "grooves.grooves");
     listArea(p, kFillList, "grooves.fills");
-    field(cr, kBarsBox.inset(-1, 0), 2.5);
-    iconTriangle(cr, {kBarsBox.right() - 10, kBarsBox.y + 3, 8, kBarsBox.h - 6}, palette::kTextDim,
-                 false);
+    // The bars choice draws its own box: hidden for intro styles, it leaves nothing behind.
     smallButton(cr, kPrevItem, true);
     smallButton(cr, kNextItem, false);
 

@@ -172,33 +172,33 @@ void paintMappingPanel(PaintContext& p)
 
 void paintEdrumsPanel(PaintContext& p)
 {
+    // One grid for the whole panel: the switches at x 15, the labels right-aligned to x 100,
+    // the value fields (and the knob, centred on them) at x 121.
+    constexpr double kLabelX = 6, kLabelW = 94, kFieldX = 121, kFieldW = 50;
     cairo_t* cr = p.cr;
     panelBackground(p, kEdrumsPanel);
     const auto valueRow = [&](const char* key, double y) {
-        p.line(key, {6, y, 106, 19}, {Face::Condensed, 11}, palette::kText, Align::Right);
-        field(cr, {121, y, 50, 19}, 3);
+        p.line(key, {kLabelX, y, kLabelW, 19}, {Face::Condensed, 11}, palette::kText, Align::Right);
+        field(cr, {kFieldX, y, kFieldW, 19}, 3);
     };
     valueRow("edrums.cc_number", 34);
     valueRow("edrums.open_limit", 72);
     valueRow("edrums.closed_limit", 105);
     hline(cr, 10, p.width - 10.0, 138, palette::kHairline);
-    p.line("edrums.sensitivity", {15, 175, 128, 26}, {Face::Condensed, 11}, palette::kText,
+    p.line("edrums.sensitivity", {kLabelX, 175, kLabelW, 26}, {Face::Condensed, 11}, palette::kText,
            Align::Right);
+    const double knobX = kFieldX + kFieldW / 2, knobY = 188;
     for (int k = 0; k <= 10; ++k) {
         const double a = (-135 + 27 * k) * kPi / 180 - kPi / 2;
-        cairo_arc(cr, 164 + 16 * std::cos(a), 188 + 16 * std::sin(a), 0.9, 0, 2 * kPi);
+        cairo_arc(cr, knobX + 16 * std::cos(a), knobY + 16 * std::sin(a), 0.9, 0, 2 * kPi);
         setSource(cr, hex(0xffffff, 0.25));
         cairo_fill(cr);
     }
     hline(cr, 10, p.width - 10.0, 226, palette::kHairline);
-    p.line("edrums.min_pressure", {5, 238, 110, 16}, {Face::Condensed, 10}, palette::kTextDim,
-           Align::Left);
-    field(cr, {10, 258, 50, 19}, 3);
+    valueRow("edrums.min_pressure", 262);
     hline(cr, 10, p.width - 10.0, 286, palette::kHairline);
     for (int k = 0; k < 6; ++k) {
-        const double y = 293 + 23 * k;
-        p.line(kChokeKeys[k], {6, y, 96, 19}, {Face::Condensed, 11}, palette::kText, Align::Right);
-        field(cr, {123, y, 50, 19}, 3);
+        valueRow(kChokeKeys[k], 293 + 23 * k);
     }
     p.line("edrums.choke_title", {212, 293, 160, 18}, {Face::SansBold, 12}, palette::kText,
            Align::Left);

@@ -21,6 +21,10 @@ void paintGroovesPage(PaintContext& p);
 void paintAboutPage(PaintContext& p);
 void paintSettingsPage(PaintContext& p);
 void paintStartLanguagePage(PaintContext& p);
+// The first-run screen's "Choose your language" captions: large and bright enough that the
+// dots of "ä" stand apart from the letter (at 11.5 px grey they merged into it).
+inline constexpr Font kStartCaptionFont{Face::Sans, 13};
+inline constexpr Rgba kStartCaptionColour = palette::kText;
 // The navigation bar and the wordmark every main page shares.
 void paintPageChrome(PaintContext& p, MainPage current);
 

@@ -233,22 +233,22 @@ void settingsBase(Scene& s, Lang lang, int panel)
     } else if (panel == 1) {
         const double px = kEdrumsPanel.x, py = kEdrumsPanel.y;
         s.place("hh_pedal_cc.png", px, py);
-        s.place("btn_hh_pedal_cc.png", px + 50, py + 7, 1);
+        s.place("btn_hh_pedal_cc.png", px + 15, py + 7, 1);
         s.place("btn_pedal_close_on_cc.png", px + 15, py + 149, 0);
-        s.place("knob.png", px + 151, py + 175, 80);
-        s.place("btn_polypressure_on.png", px + 77, py + 262, 1);
+        s.place("knob.png", px + 133, py + 175, 80);
+        s.place("btn_polypressure_on.png", px + 15, py + 234, 1);
         s.place("slot_selected.png", px + 116, py + 70, 0);
         s.place("btn_mapping_note_up.png", px + 162, py + 71);
         s.place("btn_mapping_note_down.png", px + 162, py + 83);
         s.place("btn_get_drum_module_presets.png", kPresets.x, kPresets.y);
         const char* values[4] = {"4", "0", "127", "64"};
-        const double ys[4] = {34, 72, 105, 258};
-        const double xs[4] = {121, 121, 121, 10};
+        const double ys[4] = {34, 72, 105, 262};
+        const double xs[4] = {121, 121, 121, 121};
         for (int k = 0; k < 4; ++k) {
             s.text("FontHi.png", "FontHi.png.gdr", values[k], px + xs[k] + 5, py + ys[k] + 4);
         }
         for (int k = 0; k < 6; ++k) {
-            s.text("FontHi.png", "FontHi.png.gdr", k == 0 ? "49 - C#2" : "NONE", px + 128,
+            s.text("FontHi.png", "FontHi.png.gdr", k == 0 ? "49 - C#2" : "NONE", px + 126,
                    py + 293 + 23 * k + 4);
         }
     } else if (panel == 2) {
@@ -378,6 +378,8 @@ bool writeLanguage(const Library& lib, Lang lang, const fs::path& dir, std::stri
                 s.place("highlight_grooves_fills_active.png", kGrooveList.x, y);
             }
         }
+        // The bars choice draws its own box in the editor.
+        field(s.cr(), kBarsBox, 0);
         s.text("FontWhite.png", "FontHi.png.gdr", "2 Bars", kBarsBox.x + 1, kBarsBox.y - 4);
         if (!write(s, "grooves")) {
             return false;

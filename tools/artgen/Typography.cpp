@@ -1,5 +1,7 @@
 #include "tools/artgen/Typography.h"
 
+#include "gui/widgets/GlyphCodes.h"
+
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -95,8 +97,28 @@ bool FontLibrary::load(const std::string& folder, std::string& error)
             return false;
         }
         faces_[i] = face;
+        ftFaces_[i] = ftFace;
     }
     return true;
+}
+
+std::string FontLibrary::missingGlyph(Face face, std::string_view text) const
+{
+    auto* ftFace = static_cast<FT_Face>(ftFaces_[static_cast<size_t>(face)]);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = bytes[i];
+        size_t length = 1;
+        if (c >= 0x80) {
+            length = glyphs::decodeUtf8(bytes + i, text.size() - i, c);
+            if (length == 0)
+                return std::string(text.substr(i, 1));
+        }
+        if (c >= 0x20 && (ftFace == nullptr || FT_Get_Char_Index(ftFace, c) == 0))
+            return std::string(text.substr(i, length));
+        i += length;
+    }
+    return {};
 }
 
 void TextPainter::select(cairo_t* cr, Font font) const
@@ -138,9 +160,21 @@ std::vector<Font> TextPainter::candidates(Font font) const
     return result;
 }
 
+bool TextPainter::hasGlyphs(Font font, std::string_view text) const
+{
+    const std::string missing = fonts_.missingGlyph(font.face, text);
+    if (missing.empty())
+        return true;
+    report_.fail("text \"" + std::string(text) + "\": the font has no glyph for \"" + missing +
+                 "\"");
+    return false;
+}
+
 Font TextPainter::line(cairo_t* cr, std::string_view text, const Rect& box, Font font,
                        const Rgba& colour, Align align) const
 {
+    if (!hasGlyphs(font, text))
+        return font;
     for (const Font& f : candidates(font)) {
         const double w = width(cr, f, text);
         if (w > box.w + 0.01 || f.size * (kCapHeight + kDescent) > box.h + 0.5) {
@@ -206,6 +240,8 @@ std::vector<std::string> TextPainter::wrap(cairo_t* cr, std::string_view text, F
 Font TextPainter::paragraph(cairo_t* cr, std::string_view text, const Rect& box, Font font,
                             const Rgba& colour, Align align, double spacing) const
 {
+    if (!hasGlyphs(font, text))
+        return font;
     for (const Font& f : candidates(font)) {
         const std::vector<std::string> lines = wrap(cr, text, f, box.w);
         bool fits = true;

@@ -41,10 +41,14 @@ public:
     bool load(const std::string& folder, std::string& error);
 
     cairo_font_face_t* face(Face face) const { return faces_[static_cast<size_t>(face)]; }
+    // The first character of the UTF-8 `text` that `face` has no glyph for, as UTF-8; empty
+    // when it has them all. Bytes that are no valid UTF-8 count as missing.
+    std::string missingGlyph(Face face, std::string_view text) const;
 
 private:
     void* library_ = nullptr;  // FT_Library
     std::array<cairo_font_face_t*, static_cast<size_t>(Face::Count)> faces_{};
+    std::array<void*, static_cast<size_t>(Face::Count)> ftFaces_{};  // FT_Face, owned by Cairo
 };
 
 struct Font
@@ -75,12 +79,14 @@ public:
 
     // One line in `box`, centred vertically on its capital height. Shrinks the size (down to
     // 9 px, then with the condensed face) until it fits the box width; reports it otherwise.
-    // Returns the font used.
+    // A character the face has no glyph for is reported too (it would be drawn as a box or
+    // not at all). Returns the font used.
     Font line(cairo_t* cr, std::string_view text, const Rect& box, Font font, const Rgba& colour,
               Align align) const;
 
     // Text wrapped at spaces (and at '\n') into `box`, lines `spacing` x size apart, the block
-    // centred vertically. Shrinks like line() until every line fits; reports it otherwise.
+    // centred vertically. Shrinks like line() until every line fits; reports it, or a missing
+    // glyph, otherwise.
     Font paragraph(cairo_t* cr, std::string_view text, const Rect& box, Font font,
                    const Rgba& colour, Align align, double spacing = 1.35) const;
 
@@ -91,6 +97,8 @@ public:
 private:
     // Sizes to try for `font`, largest first: the size down to 9 px, then the condensed face.
     std::vector<Font> candidates(Font font) const;
+    // Reports the first character of `text` that `font` has no glyph for; false then.
+    bool hasGlyphs(Font font, std::string_view text) const;
 
     const FontLibrary& fonts_;
     Report& report_;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace bf::test {
 namespace {
@@ -57,6 +58,35 @@ TEST(EditorTables, RowsAreConsistentWithPagesParametersAndStyles)
     EXPECT_EQ(kControlTable[48 + 12].x, 33 + 65 * 12);
     EXPECT_EQ(kControlTable[297 + 17 * 2 + 16].y, 80 + 23 * 16);
     EXPECT_EQ(kControlTable[297 + 17 * 2 + 16].param, 89 + 50);
+}
+
+TEST(EditorTables, SettingsPanelsStandOnOneGrid)
+{
+    // Controls that share a column: the same x. The e-drums switches once stood at 50, 15 and
+    // 77, "Save preset…"/"Load preset…" 7 pixels right of "Clear all"/"Defaults", the minimum
+    // pressure field away from the other value fields.
+    struct Column
+    {
+        const char* what;
+        std::vector<int32_t> controls;
+    };
+    std::vector<Column> columns = {
+        {"side buttons", {169, 170, 171, 172}},
+        {"e-drums switches", {184, 185, 202}},
+        {"e-drums value fields", {188, 193, 198, 204, 209, 215, 221, 227, 233, 239}},
+        {"e-drums value steppers", {190, 195, 200, 206}},
+        {"e-drums choke steppers", {211, 217, 223, 229, 235, 241}},
+    };
+    for (const Column& c : columns) {
+        for (int32_t index : c.controls)
+            EXPECT_EQ(kControlTable[index].x, kControlTable[c.controls.front()].x)
+                << c.what << ": control " << index;
+    }
+    // The knob is centred on the value fields.
+    const ControlRow& knob = kControlTable[186];
+    CBitmap knobPicture{CResourceDescription(kImageTable[knob.image])};
+    const ControlRow& field = kControlTable[188];
+    EXPECT_EQ(knob.x + knobPicture.getWidth() / 2, field.x + field.width / 2);
 }
 
 TEST(EditorTables, NoteNamesAndItemTexts)

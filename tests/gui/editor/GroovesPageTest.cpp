@@ -251,6 +251,109 @@ TEST_F(GroovesPageTest, IntroStylesHideTheBarsChoice)
     EXPECT_TRUE(gui->control(562)->isVisible());
 }
 
+// What the window shows after painting only what was invalidated, against a full repaint:
+// pixels of `rect` (window pixels) that differ.
+int stalePixels(HeadlessFrame& host, const CRect& rect)
+{
+    host.render();
+    std::vector<CColor> partial;
+    for (int y = int(rect.top); y < int(rect.bottom); ++y)
+        for (int x = int(rect.left); x < int(rect.right); ++x)
+            partial.push_back(host.pixel(x, y));
+    host.renderAll();
+    int stale = 0;
+    size_t i = 0;
+    for (int y = int(rect.top); y < int(rect.bottom); ++y)
+        for (int x = int(rect.left); x < int(rect.right); ++x)
+            stale += !(partial[i++] == host.pixel(x, y));
+    return stale;
+}
+
+TEST_F(GroovesPageTest, TheBarsChoiceIsRepaintedWhenAStyleIsPicked)
+{
+    // In a host's window only invalidated areas are painted: the box showed blank after a
+    // style was picked, until a groove was.
+    openGrooves();
+    host->renderAll();
+    const CRect box = gui->control(562)->getViewSize();
+    const int32_t introRow = styleRow(nullptr, true);
+    const int32_t plainRow = styleRow();
+    for (int32_t row : {plainRow, introRow, plainRow}) {
+        clickRow(kStyles, row);
+        ticks(3);
+        EXPECT_EQ(stalePixels(*host, box), 0) << "after style row " << row;
+    }
+    // And when the processor moves the bars choice.
+    gui->parameterChanged(142, 5.f / 128.f);
+    ticks(3);
+    EXPECT_EQ(stalePixels(*host, box), 0);
+}
+
+TEST_F(GroovesPageTest, CutNamesEndInAnEllipsisAndTheTipShowsThemWhole)
+{
+    openGrooves();
+    clickRow(kStyles, styleRow());
+    host->renderAll();
+    COrvListControl* cut = nullptr;
+    for (int32_t i = 0; i < list(kGrooves)->rowCount() && cut == nullptr; ++i)
+        if (list(kGrooves)->row(i)->isNameCut())
+            cut = list(kGrooves)->row(i);
+    ASSERT_NE(cut, nullptr) << "a style with a name too long for the list";
+    const std::string& name = cut->content().name;
+    const std::string& shown = cut->shownName();
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(name.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0);
+    // Rows that fit keep their names.
+    for (int32_t i = 0; i < list(kGrooves)->rowCount(); ++i) {
+        const COrvListControl* row = list(kGrooves)->row(i);
+        if (!row->isNameCut()) {
+            EXPECT_EQ(row->shownName(), row->content().name);
+        }
+    }
+
+    // The pointer rests on the row: after a moment the tip shows the whole name past the
+    // list's edge, and the row keeps the mouse.
+    host->mouseMove(windowPoint(cut, 20));
+    ticks(20);
+    EXPECT_FALSE(cut->nameTip().isShown());
+    ticks(40);
+    ASSERT_TRUE(cut->nameTip().isShown());
+    EXPECT_EQ(cut->nameTip().text(), name);
+    const CRect tip = cut->nameTip().getViewSize();
+    CPoint listEdge(list(kGrooves)->getViewSize().right, 0);
+    list(kGrooves)->getParentView()->localToFrame(listEdge);
+    EXPECT_GT(tip.right, listEdge.x);
+    host->render();
+    EXPECT_EQ(host->pixel(int(tip.right) - 2, int(tip.top + tip.bottom) / 2), CNameTip::kFillColor);
+    EXPECT_TRUE(cut->isHovered());
+
+    // Leaving the row takes it away; so does a press.
+    host->mouseMove(CPoint(20, 560));
+    EXPECT_FALSE(cut->nameTip().isShown());
+    host->mouseMove(windowPoint(cut, 20));
+    ticks(60);
+    ASSERT_TRUE(cut->nameTip().isShown());
+    host->click(windowPoint(cut, 20));
+    EXPECT_FALSE(cut->nameTip().isShown());
+}
+
+TEST_F(GroovesPageTest, AHiddenBarsChoiceLeavesNoEmptyBox)
+{
+    // The box was part of the page picture: with an intro style's bars choice hidden, an
+    // empty box stayed on the page. Hidden, its place looks like the panel beside it.
+    openGrooves();
+    const CRect box = gui->control(562)->getViewSize();
+    const int x = int(box.right) - 13, y = int(box.top + box.bottom) / 2;
+    const int beside = int(box.left) - 6;
+    clickRow(kStyles, styleRow(nullptr, true));
+    host->renderAll();
+    EXPECT_EQ(host->pixel(x, y), host->pixel(beside, y));
+    EXPECT_EQ(host->pixel(int(box.left) + 2, y), host->pixel(beside, y));
+    clickRow(kStyles, styleRow());
+    host->renderAll();
+    EXPECT_EQ(host->pixel(x, int(box.top) + 1), CColor(0x12, 0x13, 0x16, 255));
+}
+
 TEST_F(GroovesPageTest, TheOpenBarsListOverTheGroovesTakesTheirMouse)
 {
     openGrooves();

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Conversion{"Utf8", "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC",
                                  "AeOeUeaeoeue"},
                       Conversion{"Latin1", "\xC4\xD6\xDC\xE4\xF6\xFC", "AeOeUeaeoeue"},
-                      Conversion{"SharpSStays", "Gr\xC3\xB6\xC3\x9F", "Groe\xC3\x9F"},
+                      Conversion{"SharpSWithoutGlyphIsLeftOut", "Gr\xC3\xB6\xC3\x9F", "Groe"},
                       Conversion{"LeadByteBeforeAnotherPair", "\xC3\xC3\xA4",
                                  "\xC3"
                                  "ae"},
@@ -356,17 +356,17 @@ TEST(BmpFontRealMetrics, TheEditorsFontsParse)
 {
     auto hi = makeOwned<CBmpFont>("FontHi.png", "FontHi.png.gdr");
     EXPECT_TRUE(hi->isLoaded());
-    EXPECT_EQ(hi->getParsedCount(), 96);
+    EXPECT_EQ(hi->getParsedCount(), 224);
     EXPECT_FALSE(hi->isIncomplete());
     EXPECT_EQ(hi->getLineHeight(), 9);
     EXPECT_EQ(hi->stringWidth("A1"), 11);
 
     auto eq = makeOwned<CBmpFont>("FontHi.png", "FontEqNum.png.gdr");
-    EXPECT_EQ(eq->getParsedCount(), 96);
+    EXPECT_EQ(eq->getParsedCount(), 224);
     EXPECT_EQ(eq->stringWidth("A1"), 13);
 
     auto big = makeOwned<CBmpFont>("FontHi.png", "bigfont.png.gdr");
-    EXPECT_EQ(big->getParsedCount(), 95);
+    EXPECT_EQ(big->getParsedCount(), 224);
     EXPECT_FALSE(big->isIncomplete());
     EXPECT_EQ(big->getLineHeight(), 13);
 }

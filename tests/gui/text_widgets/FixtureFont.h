@@ -1,8 +1,10 @@
 #pragma once
-// The test font: 96 glyphs for the codes 32..127, one under the other in a strip picture, each
-// a solid block whose red channel is its character code. A pixel read therefore tells which
+// The test font: glyphs for the codes 32..255, one under the other in a strip picture, each a
+// solid block whose red channel is its character code. A pixel read therefore tells which
 // glyph was drawn there. Widths follow the editor's FontHi where the tests rely on them
-// ('A' 7, '1' 4); the "equal digits" metrics make every digit 6 wide.
+// ('A' 7, '1' 4); the "equal digits" metrics make every digit 6 wide. The plain metrics
+// describe the first 96 glyphs (codes 32..127, an ASCII-only font), the "latin" metrics all
+// 224 but the five codes without a character (zero-sized, as a font without them).
 #include "gui/toolkit/Color.h"
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 namespace bf::test {
 
 inline constexpr int32_t kFixtureGlyphs = 96;
+inline constexpr int32_t kFixtureLatinGlyphs = 224;
 inline constexpr int32_t kFixtureHeight = 9;     // glyph height as the metrics give it
 inline constexpr int32_t kFixtureRowPitch = 11;  // 10 pixel rows and a 1-pixel gap
 inline constexpr int32_t kFixtureStripWidth = 12;
@@ -71,8 +74,12 @@ inline std::string fixtureMetrics(bool equalDigits = false, int32_t count = kFix
         const int32_t code = 32 + i;
         const int32_t top = fixtureTop(code);
         const int32_t x1 = equalDigits && code >= '0' && code <= '9' ? 0 : 1;
-        text += fixtureGlyphLine(i, x1, top, x1 + fixtureWidth(code, equalDigits) - 1,
-                                 top + kFixtureHeight, std::string(1, static_cast<char>(code)));
+        // 0x81, 0x8D, 0x8F, 0x90 and 0x9D stand for no character: an empty box.
+        const bool none =
+            code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+        text += fixtureGlyphLine(
+            i, none ? 1 : x1, none ? 0 : top, none ? 0 : x1 + fixtureWidth(code, equalDigits) - 1,
+            none ? 0 : top + kFixtureHeight, std::string(1, static_cast<char>(code)));
     }
     return text;
 }

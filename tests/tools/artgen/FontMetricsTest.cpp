@@ -129,8 +129,8 @@ TEST_P(FontMetrics, ParseIntoGlyphsOneAboveTheOtherInsideTheStrip)
     const FontCase& c = GetParam();
     const auto text = resource(c.metrics, "TEXT");
     ASSERT_FALSE(text.empty()) << c.metrics;
-    EXPECT_EQ(std::string(text.begin(), text.begin() + 12),
-              "numchr " + std::to_string(c.count) + "  \r");
+    const std::string header = "numchr " + std::to_string(c.count) + "  \r";
+    EXPECT_EQ(std::string(text.begin(), text.begin() + header.size()), header);
     const ParsedFont font = parseResource(c.metrics);
     EXPECT_EQ(font.result, 0);
     EXPECT_FALSE(font.incomplete);
@@ -153,9 +153,9 @@ TEST_P(FontMetrics, ParseIntoGlyphsOneAboveTheOtherInsideTheStrip)
 
 INSTANTIATE_TEST_SUITE_P(
     ShippedFonts, FontMetrics,
-    ::testing::Values(FontCase{"FontHi.png.gdr", "FontHi.png", 96, 9, 2, 10},
-                      FontCase{"FontEqNum.png.gdr", "FontHi.png", 96, 9, 2, 10},
-                      FontCase{"bigfont.png.gdr", "bigfont.png", 95, 13, 3, 13}));
+    ::testing::Values(FontCase{"FontHi.png.gdr", "FontHi.png", 224, 9, 2, 10},
+                      FontCase{"FontEqNum.png.gdr", "FontHi.png", 224, 9, 2, 10},
+                      FontCase{"bigfont.png.gdr", "bigfont.png", 224, 13, 3, 13}));
 
 TEST(FontMetrics, EqualDigitsDifferOnlyInTheDigitBoxes)
 {
@@ -190,7 +190,7 @@ TEST(FontMetrics, StarLineCommentDoesNotStartAnEntry)
     const std::string s(text.begin(), text.end());
     EXPECT_NE(s.find("*10 "), std::string::npos);
     EXPECT_NE(s.find(" //*\r\n"), std::string::npos);  // glyph 10 is '*', its own comment
-    EXPECT_EQ(parseResource("FontHi.png.gdr").glyphs.size(), 96u);
+    EXPECT_EQ(parseResource("FontHi.png.gdr").glyphs.size(), 224u);
 }
 
 // Alpha of a pixel of a decoded strip.

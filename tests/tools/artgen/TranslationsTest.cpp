@@ -1,10 +1,13 @@
 // The translation table's reader, and text fitting: words shrink to fit their box, and text
 // that cannot fit is reported instead of being drawn cut off.
 #include "tools/artgen/Canvas.h"
+#include "tools/artgen/Painters.h"
 #include "tools/artgen/Strings.h"
 #include "tools/artgen/Typography.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace bf::artgen {
 namespace {
@@ -96,6 +99,54 @@ TEST_F(TextFitting, TextThatCannotFitIsReported)
     other.paragraph(canvas_.cr(), "a paragraph far too long for four lines of a small box",
                     {0, 0, 60, 30}, {Face::Sans, 12}, {1, 1, 1, 1}, Align::Left);
     EXPECT_TRUE(second.failed());
+}
+
+TEST_F(TextFitting, ACharacterWithoutAGlyphIsReportedNotDropped)
+{
+    // Accented letters of every language are drawn; a character the face lacks (a CJK
+    // ideograph) or a broken UTF-8 byte stops the run instead of drawing a gap or a box.
+    const TextPainter text(fonts_, report_);
+    text.line(canvas_.cr(), "Wähle Œuvre ñ ã ç «»", {0, 0, 200, 20}, {Face::Sans, 12}, {1, 1, 1, 1},
+              Align::Left);
+    EXPECT_FALSE(report_.failed()) << report_.message();
+    for (const char* bad : {"Taste \xE6\xBC\xA2", "W\xE4hle"}) {
+        Report report;
+        const TextPainter other(fonts_, report);
+        other.paragraph(canvas_.cr(), bad, {0, 0, 200, 40}, {Face::Sans, 12}, {1, 1, 1, 1},
+                        Align::Left);
+        ASSERT_TRUE(report.failed()) << bad;
+        EXPECT_NE(report.message().find("no glyph"), std::string::npos) << report.message();
+    }
+}
+
+// Light text on the page's dark background; the pixels where two drawings differ clearly.
+int clearlyDifferentPixels(const TextPainter& text, const std::string& a, const std::string& b,
+                           Font font)
+{
+    Canvas first(120, 30), second(120, 30);
+    for (auto [canvas, words] : {std::pair{&first, &a}, std::pair{&second, &b}}) {
+        cairo_set_source_rgb(canvas->cr(), 0.1, 0.1, 0.12);
+        cairo_paint(canvas->cr());
+        text.line(canvas->cr(), *words, {0, 4, 120, 22}, font, kStartCaptionColour, Align::Left);
+        cairo_surface_flush(canvas->surface());
+    }
+    const int stride = cairo_image_surface_get_stride(first.surface());
+    const unsigned char* p = cairo_image_surface_get_data(first.surface());
+    const unsigned char* q = cairo_image_surface_get_data(second.surface());
+    int count = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 120 * 4; x += 4)
+            count += std::abs(int(p[y * stride + x + 1]) - int(q[y * stride + x + 1])) > 120;
+    }
+    return count;
+}
+
+TEST_F(TextFitting, UmlautDotsStandOutInTheFirstRunCaption)
+{
+    // "Wähle deine Sprache" once read "Wahle": the dots were too faint to see.
+    const TextPainter text(fonts_, report_);
+    EXPECT_GE(clearlyDifferentPixels(text, "Wähle", "Wahle", kStartCaptionFont), 2);
+    EXPECT_GE(clearlyDifferentPixels(text, "Português", "Portugues", kStartCaptionFont), 2);
 }
 
 TEST_F(TextFitting, ParagraphsWrapAtSpacesAndLineBreaks)
