@@ -166,8 +166,10 @@ function(bf_embed_resources target)
   set_source_files_properties(${files} TARGET_DIRECTORY ${target}
                               PROPERTIES HEADER_FILE_ONLY ON)
   # The compiler's dependency output does not list .incbin files: name them here.
+  # A unity batch would carry the source without that dependency: keep it out of batches.
   set_source_files_properties("${out}" TARGET_DIRECTORY ${target}
-                              PROPERTIES OBJECT_DEPENDS "${files}")
+                              PROPERTIES OBJECT_DEPENDS "${files}"
+                                         SKIP_UNITY_BUILD_INCLUSION ON)
   if(arg_DEPENDS)
     add_dependencies(${target} ${arg_DEPENDS})
   endif()

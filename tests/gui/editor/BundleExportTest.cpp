@@ -145,6 +145,7 @@ TEST_F(BundleExportTest, EveryFileLeavingTheWindowPlaysTheKickOnItsNewNote)
     frame->click(rowPoint(0), kRButton);
     ASSERT_TRUE(menu->isOpen());
     frame->click(menu->itemRect(CGuiMidiExporter::kSaveFile).getCenter());
+    frame->advanceTime(1);  // the chooser ends
     EXPECT_EQ(playedNotes(saved), firstGroove);
 
     // "Copy file path": the temporary file the path names.
