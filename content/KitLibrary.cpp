@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace bf {
 namespace {
@@ -31,6 +32,29 @@ std::string attributeText(const XmlElement& root, const char* name)
     return value != nullptr ? bounded(value) : std::string();
 }
 
+// Comments are not decoded by the XML reader; mkcontent escapes the five special characters
+// in the one it writes.
+std::string decodeEscapes(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, char> kEscapes[] = {
+        {"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& [escape, character] : kEscapes) {
+            if (text.substr(i, escape.size()) == escape) {
+                out += character;
+                i += escape.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += text[i++];
+    }
+    return out;
+}
+
 // The first comment of the definitions, which mkcontent fills with the kit it was built from:
 // files written before the kit attributes existed name their source only there.
 std::string leadingComment(std::string_view text)
@@ -47,7 +71,7 @@ std::string leadingComment(std::string_view text)
         comment.remove_prefix(1);
     while (!comment.empty() && (comment.back() == ' ' || comment.back() == '\n'))
         comment.remove_suffix(1);
-    return bounded(comment);
+    return bounded(decodeEscapes(comment));
 }
 
 std::string stemOf(const std::string& path)

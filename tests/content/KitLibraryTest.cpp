@@ -37,9 +37,11 @@ protected:
     {
         // The default kit as files of earlier builds have it: no kit attributes, the source in
         // mkcontent's comment.
-        temp_.file("module/Boomforge-Content.bfg",
-                   kitFile("default piece", "",
-                           "<!-- Built by mkcontent from the Hydrogen drum kit \"Forzee\". -->"));
+        temp_.file(
+            "module/Boomforge-Content.bfg",
+            kitFile("default piece", "",
+                    "<!-- Built by mkcontent from the Hydrogen drum kit &quot;Forzee&quot; &amp; "
+                    "co. -->"));
         temp_.folder("module/Kits");
         temp_.file("module/Kits/Zeta.bfg",
                    kitFile("zeta piece",
@@ -83,7 +85,7 @@ TEST_F(KitLibraryTest, ListsTheDefaultKitFirstThenTheKitFolderByName)
         const char* file;
         bool isDefault;
     } expected[] = {
-        {"Boomforge-Content", "Built by mkcontent from the Hydrogen drum kit \"Forzee\".", "",
+        {"Boomforge-Content", "Built by mkcontent from the Hydrogen drum kit \"Forzee\" & co.", "",
          "Boomforge-Content.bfg", true},
         {"Alpha", "", "", "Kits/alpha-file.BFG", false},
         {"Zeta & Co", "Hydrogen kit", "GPL-2", "Kits/Zeta.bfg", false},
