@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sstream>
 
 namespace bf::mkcontent {
@@ -27,6 +28,12 @@ constexpr ShippedKit kShippedKits[] = {
     {"Colombo-Acoustic.map", "ColomboAcousticDrumkit"},
     {"Electric-Empire.map", "ElectricEmpireKit"},
 };
+
+// Test names and messages show the map's file name.
+void PrintTo(const ShippedKit& kit, std::ostream* out)
+{
+    *out << kit.map;
+}
 
 const std::filesystem::path kHydrogenKits = "/usr/share/hydrogen/data/drumkits";
 
