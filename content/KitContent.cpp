@@ -6,6 +6,7 @@
 #include "content/ContentFileReader.h"
 #include "content/ContentFormat.h"
 #include "content/ContentLocator.h"
+#include "content/KitLibrary.h"
 #include "content/SampleSource.h"
 #include "content/XmlReader.h"
 #include "platform/ModulePath.h"
@@ -46,6 +47,7 @@ ContentSources ContentSources::fromSystem() noexcept
         if (!developer.empty())
             sources.developmentDefinitions = developer + kDevDefinitionFile;
         sources.resourceName = kContentResourceName;
+        sources.kit = platform::environmentVariable(kKitChoiceVariable);
     } catch (...) {
         return ContentSources{};
     }
@@ -102,6 +104,13 @@ int32_t KitContent::load(double hostRate, int32_t& variant, const ContentSources
 
         if (!loaded) {
             clear();  // whatever the development definitions left without defining a piece
+            // A chosen kit that is not found leaves the default kit to play.
+            if (!sources.kit.empty() && !sources.moduleFolder.empty()) {
+                if (const auto chosen = findKit(sources.moduleFolder, sources.kit)) {
+                    variant = 0;
+                    return loadContentFile(chosen->path, hostRate);
+                }
+            }
             if (const auto located = locateContentFile(sources.moduleFolder)) {
                 // Found and readable: this file decides, whatever it defines. A file without
                 // the content marker is not a content file and loads nothing. Its samples are

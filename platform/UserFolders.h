@@ -18,4 +18,7 @@ std::string documentsFolder() noexcept;
 // that is set. The folder need not exist.
 std::string developerFolder() noexcept;
 
+// The value of the environment variable `name` as UTF-8; "" when it is unset.
+std::string environmentVariable(const char* name) noexcept;
+
 }  // namespace bf::platform

@@ -292,16 +292,22 @@ void CFrame::doDrag(IDataPackage* source, DragEndedCallback done)
 
 void CFrame::dragEnded(const SharedPointer<CView>& view)
 {
-    // The drag took the mouse up of the gesture that started it: give the mouse-down view
-    // its mouse up once the current event is over.
-    if (!view || !platform_ ||
-        (platform_->getCurrentMouseButtons().getButtonState() & (kLButton | kMButton | kRButton)) !=
-            0)
+    // The drag took the mouse up of the gesture that started it: that gesture is over. Its
+    // view gets its mouse up once the current event is over; when a button is down by then, it
+    // belongs to a new gesture (a drag's end can arrive after the next press), which must not
+    // go to the old view: the old one is cancelled instead.
+    if (!view || !platform_)
         return;
-    doAfterEventProcessing([this, view] {
+    const bool buttonDown = (platform_->getCurrentMouseButtons().getButtonState() &
+                             (kLButton | kMButton | kRButton)) != 0;
+    doAfterEventProcessing([this, view, buttonDown] {
         if (mouseDownView_ != view)
             return;
         mouseDownView_ = nullptr;
+        if (buttonDown) {
+            view->onMouseCancel();
+            return;
+        }
         CPoint where;
         if (getCurrentMouseLocation(where))
             where = toView(where);

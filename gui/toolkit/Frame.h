@@ -144,8 +144,8 @@ public:
     // Starts a system drag of `source` (over the frame's own views it is a drag onto them).
     // `done`, when given, learns the result exactly once: at once when no drag can start (not
     // open, another drag of this frame still running: kDragError), else when the drag ends,
-    // which may be after this returns. When the drag ends with the mouse button up, the view
-    // that had the mouse down gets its mouse up.
+    // which may be after this returns. The view that had the mouse down then gets its mouse up
+    // (or, when a button is down again by then, a cancel: the press starts a new gesture).
     void doDrag(IDataPackage* source, DragEndedCallback done = {});
     // A drag started here has not ended yet (it may be waiting for its target).
     bool isDragging() const { return dragging_; }

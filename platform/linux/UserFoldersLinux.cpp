@@ -97,4 +97,13 @@ std::string developerFolder() noexcept
     }
 }
 
+std::string environmentVariable(const char* name) noexcept
+{
+    try {
+        return environment(name);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 }  // namespace bf::platform

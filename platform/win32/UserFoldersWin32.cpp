@@ -43,4 +43,19 @@ std::string developerFolder() noexcept
     }
 }
 
+std::string environmentVariable(const char* name) noexcept
+{
+    try {
+        const std::wstring wideName(name, name + std::char_traits<char>::length(name));
+        std::wstring buffer(32768, L'\0');
+        const DWORD n = ::GetEnvironmentVariableW(wideName.c_str(), buffer.data(),
+                                                  static_cast<DWORD>(buffer.size()));
+        if (n == 0 || n >= buffer.size())
+            return {};
+        return win32::narrow(std::wstring_view(buffer.data(), n));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 }  // namespace bf::platform

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "tools/boomforge/DemoPattern.h"
 #include "tools/boomforge/GrooveCommands.h"
+#include "tools/boomforge/KitCommands.h"
 #include "tools/boomforge/Renderer.h"
 #include "tools/boomforge/Smf.h"
 #include "tools/boomforge/WavWriter.h"
@@ -69,11 +70,12 @@ void printUsage(std::ostream& out)
 {
     out << "usage: boomforge render IN.mid [-o OUT.wav] [--rate HZ] [--block FRAMES]\n"
            "                        [--tempo BPM] [--tail SECONDS] [--bits 16|24|32]\n"
-           "                        [--bundle PATH] [--quiet]\n"
+           "                        [--bundle PATH] [--kit NAME] [--quiet]\n"
            "       boomforge render --groove ADDRESS[:BARS] [--groove ADDRESS...]\n"
            "                        [--composition] [--bars N] [--velocity N] [--library DIR]\n"
            "                        [-o OUT.wav] [--tempo BPM] [the options of render]\n"
-           "       boomforge demo-midi OUT.mid\n";
+           "       boomforge demo-midi OUT.mid\n"
+           "       boomforge kits [--bundle PATH]\n";
     printGrooveUsageLines(out);
     out << "       boomforge --help\n"
            "\n"
@@ -89,6 +91,8 @@ void printUsage(std::ostream& out)
            "             everything); default 24\n"
            "  --bundle   the plug-in bundle; default $BOOMFORGE_BUNDLE, the build tree's\n"
            "             bundle, ~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3\n"
+           "  --kit      the kit to play, by name or file name (see kits); default: the\n"
+           "             bundle's content file\n"
            "render --groove  plays grooves and fills of the library (ADDRESS as for export,\n"
            "           counted from 1) through the plug-in's own groove player, as its editor\n"
            "           starts it, at --tempo (default 120 bpm). One ADDRESS loops in single\n"
@@ -98,6 +102,9 @@ void printUsage(std::ostream& out)
            "  --velocity added to every velocity, -127..127\n"
            "  --library  folder with gd.bin and gr.bin for the tool's own look-ups; the\n"
            "             plug-in plays from its own library\n"
+           "kits       lists the kits of the bundle: its content file (the default kit) and\n"
+           "           the content files in the folder Kits beside it, with name, source,\n"
+           "           licence and file.\n"
            "demo-midi  writes an eight-bar rock groove on the factory note mapping (kick 36,\n"
            "           snare 38, hi-hat 42/46, toms 48/45/41, ride 51, crash 49), 112 bpm.\n";
     printGrooveHelp(out);
@@ -131,6 +138,8 @@ CliCommand parseArguments(int argc, const char* const* argv)
         return parseGroovesArguments(argc, argv);
     if (verb == "export")
         return parseExportArguments(argc, argv);
+    if (verb == "kits")
+        return parseKitsArguments(argc, argv);
     if (verb != "render")
         return invalid("unknown command " + verb);
 
@@ -154,6 +163,10 @@ CliCommand parseArguments(int argc, const char* const* argv)
             if (!hasValue)
                 return invalid("render: --bundle needs a path");
             c.bundle = argv[++i];
+        } else if (arg == "--kit") {
+            if (!hasValue || std::string(argv[i + 1]).empty())
+                return invalid("render: --kit needs a kit name (see boomforge kits)");
+            c.kit = argv[++i];
         } else if (arg == "--rate") {
             if (!number("rate", value) || value < kMinRate || value > kMaxRate)
                 return invalid("render: --rate must be a sample rate from 8000 to 384000 Hz");
@@ -241,6 +254,8 @@ bool openRenderer(const CliCommand& command, Renderer& renderer, std::ostream& e
             << "); build it or give --bundle PATH\n";
         return false;
     }
+    if (!command.kit.empty() && !chooseKit(bundle, command.kit, err))
+        return false;
     RenderSettings settings;
     settings.sampleRate = command.sampleRate;
     settings.block = command.block;
@@ -348,6 +363,8 @@ int runCommand(const CliCommand& command, std::ostream& out, std::ostream& err)
             return runGrooves(command, out, err);
         case CliCommand::Kind::Export:
             return runExport(command, out, err);
+        case CliCommand::Kind::Kits:
+            return runKits(command, out, err);
         case CliCommand::Kind::Invalid:
             err << "boomforge: " << command.error << "\n";
             printUsage(err);

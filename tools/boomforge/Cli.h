@@ -20,6 +20,7 @@ struct CliCommand
         DemoMidi,
         Grooves,
         Export,
+        Kits,
         Invalid,
     };
     Kind kind = Kind::Help;
@@ -27,7 +28,8 @@ struct CliCommand
 
     std::string input;   // render: MIDI file
     std::string output;  // render: WAV file (default: the input name with .wav); demo-midi: MIDI
-    std::string bundle;  // render: explicit bundle path
+    std::string bundle;  // render, kits: explicit bundle path
+    std::string kit;     // render: the kit to play ("" = the default kit)
     double sampleRate = 48000.0;
     int32_t block = 256;
     double tempo = 0.0;  // 0: the file's tempo map

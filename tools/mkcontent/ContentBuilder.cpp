@@ -177,6 +177,7 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
     std::vector<std::unique_ptr<SoundJob>> jobs;
     std::map<std::string, size_t> jobByKey;
     std::vector<PieceRecord> records(map.pieces.size());
+    std::vector<std::unique_ptr<KitInstrument>> chosen;  // instruments cut to the map's files
     for (size_t index = 0; index < map.pieces.size(); ++index) {
         const PieceSpec& spec = map.pieces[index];
         const KitInstrument* instrument = findInstrument(kit, spec.source);
@@ -184,6 +185,14 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
             error = "piece \"" + spec.name + "\": the kit has no single instrument \"" +
                     spec.source + "\"";
             return false;
+        }
+        if (!spec.files.empty()) {
+            chosen.push_back(std::make_unique<KitInstrument>());
+            if (!chooseLayers(*instrument, spec.files, *chosen.back(), error)) {
+                error = "piece \"" + spec.name + "\": " + error;
+                return false;
+            }
+            instrument = chosen.back().get();
         }
         const LayerPlan plan = planLayers(*instrument);
         PieceRecord& record = records[index];
@@ -287,7 +296,15 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
         error = "the kit's samples need more than 2 GiB; use fewer or shorter recordings";
         return false;
     }
-    const std::string xml = writeInstDef(records, sounds, kitComment(kit));
+    KitIdentity info = map.info;
+    if (!info.name.empty() && info.source.empty()) {
+        info.source = "Hydrogen drum kit \"" + kit.name + "\"" +
+                      (kit.author.empty() ? std::string() : " by " + kit.author);
+    }
+    if (!info.name.empty() && info.licence.empty()) {
+        info.licence = kit.license;
+    }
+    const std::string xml = writeInstDef(records, sounds, kitComment(kit), info);
     if (xml.find_first_of("\x01\x02") != std::string::npos) {
         error = "the definition document holds a byte of the content marker";
         return false;

@@ -49,9 +49,14 @@ Map file syntax (one statement a line, '#' starts a comment; values with spaces 
         level: gain of the whole kit in dB (default 0);
         peak: instead of level, the gain that puts the kit's loudest hit (velocity 127,
               mixer at unity) at DB dBFS (at most 0)
+  kit   name="NAME" source="TEXT" licence="TEXT"
+        the kit's name, source and licence, written into the content file for the kit
+        list (source and licence default to the Hydrogen kit's author and licence); a map
+        without a name writes none of them
   piece "Name" mixer=N notes=MAIN[,ALIAS...] src=INSTRUMENT [options]
         one line per piece, in piece order: the n-th piece has Id n
         src: kit instrument name, or the part of it before " (", or #ID (Hydrogen id)
+        files="A.flac,B.flac": only these recordings of the instrument (file names)
   options:
         poly=1           hits overlap (0: a new hit stops the previous one)
         fade=MS          fade time when the piece is stopped

@@ -22,6 +22,13 @@ double number(const XmlNode& node, std::string_view key, double fallback)
     return end == c->text.c_str() ? fallback : v;
 }
 
+std::string pathInKit(const std::string& folder, const std::string& file)
+{
+    return std::filesystem::path(file).is_absolute()
+               ? file
+               : (std::filesystem::path(folder) / file).string();
+}
+
 void collectLayers(const XmlNode& node, const std::string& folder, KitInstrument& out)
 {
     for (const auto& c : node.children) {
@@ -34,9 +41,7 @@ void collectLayers(const XmlNode& node, const std::string& folder, KitInstrument
             if (file.empty()) {
                 continue;
             }
-            layer.file = std::filesystem::path(file).is_absolute()
-                             ? file
-                             : (std::filesystem::path(folder) / file).string();
+            layer.file = pathInKit(folder, file);
             layer.min = number(*c, "min", 0.0);
             layer.max = number(*c, "max", 1.0);
             layer.gain = number(*c, "gain", 1.0);
@@ -104,6 +109,15 @@ bool loadHydrogenKit(const std::string& folder, HydrogenKit& kit, std::string& e
             instrument.volume = number(*node, "volume", 1.0);
             instrument.gain = number(*node, "gain", 1.0);
             collectLayers(*node, folder, instrument);
+            // Kits of older Hydrogen versions name one recording per instrument, without
+            // layers; it answers every velocity.
+            if (instrument.layers.empty()) {
+                if (const std::string file = node->childText("filename"); !file.empty()) {
+                    KitLayer layer;
+                    layer.file = pathInKit(folder, file);
+                    instrument.layers.push_back(std::move(layer));
+                }
+            }
             if (!instrument.layers.empty()) {
                 kit.instruments.push_back(std::move(instrument));
             }
@@ -148,6 +162,26 @@ const KitInstrument* findInstrument(const HydrogenKit& kit, std::string_view sou
         }
     }
     return found;
+}
+
+bool chooseLayers(const KitInstrument& instrument, const std::vector<std::string>& files,
+                  KitInstrument& out, std::string& error)
+{
+    out = instrument;
+    out.layers.clear();
+    for (const std::string& file : files) {
+        const size_t before = out.layers.size();
+        for (const KitLayer& layer : instrument.layers) {
+            if (std::filesystem::path(layer.file).filename().string() == file) {
+                out.layers.push_back(layer);
+            }
+        }
+        if (out.layers.size() == before) {
+            error = "instrument \"" + instrument.name + "\" has no layer with the file " + file;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace bf::mkcontent

@@ -37,7 +37,8 @@ struct HydrogenKit
 };
 
 // Reads DIR/drumkit.xml. Layers of both the older layout (<layer> inside <instrument>) and
-// the newer one (<layer> inside <instrumentComponent>) are taken. False with a message when
+// the newer one (<layer> inside <instrumentComponent>) are taken; an instrument of the oldest
+// layout (one <filename>, no layers) gets one layer for every velocity. False with a message when
 // the folder or its drumkit.xml is missing or malformed, or lists no instrument with a layer.
 bool loadHydrogenKit(const std::string& folder, HydrogenKit& kit, std::string& error);
 
@@ -46,5 +47,11 @@ bool loadHydrogenKit(const std::string& folder, HydrogenKit& kit, std::string& e
 // " (" ("Kick (Tama 22\")" answers to "Kick"). nullptr when none, or several short names,
 // match.
 const KitInstrument* findInstrument(const HydrogenKit& kit, std::string_view source);
+
+// `instrument` with only the layers whose recordings `files` names (by file name, in the
+// order given); their velocity ranges are kept. False with a message when a name matches none
+// of its layers.
+bool chooseLayers(const KitInstrument& instrument, const std::vector<std::string>& files,
+                  KitInstrument& out, std::string& error);
 
 }  // namespace bf::mkcontent

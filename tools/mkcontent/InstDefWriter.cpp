@@ -53,10 +53,21 @@ std::string escapeXml(const std::string& text)
 }
 
 std::string writeInstDef(const std::vector<PieceRecord>& pieces,
-                         const std::vector<SoundRecord>& sounds, const std::string& comment)
+                         const std::vector<SoundRecord>& sounds, const std::string& comment,
+                         const KitIdentity& info)
 {
     std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<InstDef V=\"210\" FromFile=\"0\">\n";
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<InstDef V=\"210\" FromFile=\"0\"";
+    if (!info.name.empty()) {
+        xml += " Kit=\"" + escapeXml(info.name) + "\"";
+        if (!info.source.empty()) {
+            xml += " Source=\"" + escapeXml(info.source) + "\"";
+        }
+        if (!info.licence.empty()) {
+            xml += " Licence=\"" + escapeXml(info.licence) + "\"";
+        }
+    }
+    xml += ">\n";
     if (!comment.empty()) {
         std::string safe = escapeXml(comment);
         for (size_t at = safe.find("--"); at != std::string::npos; at = safe.find("--", at)) {

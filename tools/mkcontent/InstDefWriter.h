@@ -35,9 +35,12 @@ struct PieceRecord
 };
 
 // The document text (UTF-8 XML, never holding a byte 0x01 or 0x02). `comment` (may be
-// empty) is written as an XML comment inside the root.
+// empty) is written as an XML comment inside the root. A kit with a name adds the root
+// attributes Kit, Source and Licence (the last two when not empty), which the plug-in's
+// loader passes over and the kit list reads; without a name the root has only V and FromFile.
 std::string writeInstDef(const std::vector<PieceRecord>& pieces,
-                         const std::vector<SoundRecord>& sounds, const std::string& comment);
+                         const std::vector<SoundRecord>& sounds, const std::string& comment,
+                         const KitIdentity& info = {});
 
 // `text` with the five XML special characters escaped and control characters other than
 // tab and line feed replaced by '?'.

@@ -1,5 +1,6 @@
 #include "tools/mkcontent/PieceMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@ constexpr size_t kMaxPieces = 128;
 constexpr size_t kMaxNameLength = 111;
 constexpr size_t kMaxMutes = 10;
 constexpr size_t kMaxThresholds = 126;
+constexpr size_t kMaxKitText = 200;
 
 struct Token
 {
@@ -144,6 +146,12 @@ private:
     {
         for (size_t i = 1; i < tokens.size(); ++i) {
             const Token& t = tokens[i];
+            if (t.key == "name" || t.key == "source" || t.key == "licence") {
+                if (!textValue(t)) {
+                    return false;
+                }
+                continue;
+            }
             double v = 0;
             if (!toNumber(t.value, v)) {
                 return fail("\"" + t.key + "\" needs a number");
@@ -160,6 +168,25 @@ private:
                             "\"");
             }
         }
+        return true;
+    }
+
+    // The kit's name, source and licence, carried in the content file for the kit list.
+    bool textValue(const Token& t)
+    {
+        if (t.value.empty() || t.value.size() > kMaxKitText) {
+            return fail("kit " + t.key + " must have 1 to " + std::to_string(kMaxKitText) +
+                        " characters");
+        }
+        for (char c : t.value) {
+            if (static_cast<unsigned char>(c) < 0x20) {
+                return fail("kit " + t.key + " holds a control character");
+            }
+        }
+        std::string& target = t.key == "name"     ? map_.info.name
+                              : t.key == "source" ? map_.info.source
+                                                  : map_.info.licence;
+        target = t.value;
         return true;
     }
 
@@ -201,6 +228,14 @@ private:
             return fail("\"" + t.value + "\" is not key=value");
         } else if (k == "src") {
             p.source = t.value;
+        } else if (k == "files") {
+            p.files.clear();
+            for (size_t start = 0; ok && start <= t.value.size();) {
+                const size_t end = std::min(t.value.find(',', start), t.value.size());
+                p.files.push_back(t.value.substr(start, end - start));
+                ok = !p.files.back().empty();
+                start = end + 1;
+            }
         } else if (k == "notes") {
             ok = toIntList(t.value, ',', p.notes);
             for (int n : p.notes) {
@@ -287,6 +322,10 @@ bool checkWhole(const PieceMap& map, std::string& error)
 {
     if (map.pieces.empty() || map.pieces.size() > kMaxPieces) {
         error = "the map must define 1 to 128 pieces";
+        return false;
+    }
+    if (map.info.name.empty() && (!map.info.source.empty() || !map.info.licence.empty())) {
+        error = "a kit with a source or licence needs a name";
         return false;
     }
     const int count = static_cast<int>(map.pieces.size());

@@ -795,6 +795,21 @@ TEST_F(GroovesPageTest, RowsAndTheStripStayInTheirDragUntilTheSystemsDragEnds)
     EXPECT_EQ(host->cursor(), kCursorDefault);
     EXPECT_EQ(gui->getFrame()->getMouseDownView(), nullptr);
 
+    // A drag whose end arrives after the next press (its target confirmed late): the press
+    // starts a new gesture on the view under it, not on the row dragged before.
+    host->mouseDown(from);
+    host->mouseMove(CPoint(from.x, from.y + 40), kLButton);
+    host->mouseMove(CPoint(-40, -40), kLButton);
+    EXPECT_EQ(drags, 2);
+    host->setMouseButtons(kLButton);
+    ASSERT_TRUE(host->endHeldDrag());
+    EXPECT_EQ(gui->getFrame()->getMouseDownView(), nullptr);
+    const CPoint other = rowPoint(kGrooves, 0);
+    host->mouseDown(other);
+    EXPECT_EQ(gui->getFrame()->getMouseDownView(), list(kGrooves)->row(0));
+    host->mouseUp(other);
+    host->setMouseButtons(0);
+
     // The composition dragged off the strip.
     host->holdDrags(false);
     dragGroovesToStrip(style, 2);
@@ -802,7 +817,7 @@ TEST_F(GroovesPageTest, RowsAndTheStripStayInTheirDragUntilTheSystemsDragEnds)
     const CPoint block = windowPoint(strip()->block(0), 20);
     host->mouseDown(block);
     host->mouseMove(CPoint(block.x, block.y - 60), kLButton);
-    EXPECT_EQ(drags, 2);
+    EXPECT_EQ(drags, 3);
     EXPECT_TRUE(strip()->isDraggingOut());
     host->mouseUp(CPoint(block.x, block.y - 60));
     ASSERT_TRUE(host->endHeldDrag());

@@ -203,7 +203,7 @@ TEST_F(ViewhostDrag, RowsAndTheComposerDropOnTheHostsOwnTrackOnTheSameThread)
     dropped(kStripX - 250, kStripY);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("track \"Groove"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("track \"Fill"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("track \"Fill"), std::string::npos) << output;
     EXPECT_NE(lines[2].find("track \"" + std::string(kCompositionTrackName) + "\""),
               std::string::npos)
         << lines[2];

@@ -47,6 +47,13 @@ TEST(Cli, OtherCommands)
     ASSERT_EQ(demo.kind, CliCommand::Kind::DemoMidi);
     EXPECT_EQ(demo.output, "groove.mid");
     EXPECT_EQ(parse({"demo-midi", "-o", "x.mid"}).output, "x.mid");
+    const CliCommand kits = parse({"kits", "--bundle", "/b/Boomforge64.vst3"});
+    ASSERT_EQ(kits.kind, CliCommand::Kind::Kits) << kits.error;
+    EXPECT_EQ(kits.bundle, "/b/Boomforge64.vst3");
+    EXPECT_EQ(parse({"kits"}).kind, CliCommand::Kind::Kits);
+    const CliCommand kit = parse({"render", "--groove", "1/2/3", "--kit", "Black Pearl"});
+    ASSERT_EQ(kit.kind, CliCommand::Kind::Render) << kit.error;
+    EXPECT_EQ(kit.kit, "Black Pearl");
 }
 
 TEST(Cli, BadArgumentsAreUsageErrors)
@@ -67,6 +74,10 @@ TEST(Cli, BadArgumentsAreUsageErrors)
         {"render", "a.mid", "-o"},
         {"render", "a.mid", "b.mid"},
         {"render", "a.mid", "--frobnicate"},
+        {"render", "a.mid", "--kit"},
+        {"render", "a.mid", "--kit", ""},
+        {"kits", "extra"},
+        {"kits", "--bundle"},
         {"demo-midi"},
         {"demo-midi", "a.mid", "b.mid"},
         {"explode"},

@@ -1,6 +1,7 @@
 // Rendering through the real plug-in bundle, loaded through host/ as a DAW loads it. The kit is
 // a development kit (definitions plus wave files) in a temporary folder named by
 // $BFORG_DEV_DIR, so no installed content is needed.
+#include "tests/content/ContentFixture.h"
 #include "tests/support/DevelopmentFolder.h"
 #include "tests/support/GrooveFixture.h"
 #include "tools/boomforge/Cli.h"
@@ -8,6 +9,7 @@
 #include "tools/boomforge/Smf.h"
 #include "tools/boomforge/WavWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -228,6 +230,92 @@ TEST(Render, TheGrooveCommandPlaysTheGroovePlayer)
             onsets.push_back(i);
     // 128000 samples per bar at 90 bpm; the second kick 3/8 into each bar.
     EXPECT_EQ(onsets, (std::vector<int64_t>{0, 48000, 128000, 176000, 256000, 304000}));
+}
+
+// A copy of the bundle's module in `folder` with a content file of one piece (note 36) whose
+// sound holds `level` for 480 frames at 48 kHz, and a kit "Other" at four times that level in
+// its kit folder. Returns the bundle's path.
+std::string bundleWithKits(const std::string& folder, int16_t level)
+{
+    const fs::path binaries = fs::path(folder) / "Boomforge64.vst3/Contents/x86_64-linux";
+    fs::create_directories(binaries / "Kits");
+    fs::copy_file(fs::path(kBundle) / "Contents/x86_64-linux/Boomforge64.so",
+                  binaries / "Boomforge64.so");
+    const auto kitFile = [](const std::string& rootAttributes, int16_t value) {
+        return test::contentFile(
+            test::instDef("<Instrument Id=\"1\" Name=\"Kick\" Midi=\"36\" Mixer=\"1\">" +
+                              test::sound(1, "k.wav", 1, 480, 48000, 0) + "</Instrument>",
+                          "V=\"210\" FromFile=\"0\" " + rootAttributes),
+            test::pcm16(std::vector<int16_t>(480, value)));
+    };
+    std::ofstream(binaries / "Boomforge-Content.bfg", std::ios::binary) << kitFile("", level);
+    std::ofstream(binaries / "Kits/Other-Kit.bfg", std::ios::binary)
+        << kitFile("Kit=\"Other\" Source=\"a test\" Licence=\"CC0\"", int16_t(level * 4));
+    return (fs::path(folder) / "Boomforge64.vst3").string();
+}
+
+float peakOfWav(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return -1.0f;
+    std::vector<float> samples(static_cast<size_t>(info.frames) * 2);
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    float peak = 0.0f;
+    for (const float v : samples)
+        peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+// `kits` lists the bundle's kits; `render --kit` plays one of them through the plug-in, and a
+// kit the bundle lacks is named with the kits it has.
+TEST(Render, KitsAreListedAndRenderPlaysTheChosenOne)
+{
+    ScratchFolder folder;
+    const std::string bundle = bundleWithKits(folder.path(), 2000);
+    ScopedEnv dev("BFORG_DEV_DIR", nullptr);
+    ScopedEnv choice("BOOMFORGE_KIT", nullptr);  // restored after render --kit has set it
+
+    const char* list[] = {"boomforge", "kits", "--bundle", bundle.c_str()};
+    std::ostringstream listed, listErr;
+    ASSERT_EQ(runCommand(parseArguments(4, list), listed, listErr), 0) << listErr.str();
+    EXPECT_NE(listed.str().find("Boomforge-Content (default)\n"), std::string::npos)
+        << listed.str();
+    EXPECT_NE(listed.str().find("Other\n  source:  a test\n  licence: CC0\n  file:    " + bundle +
+                                "/Contents/x86_64-linux/Kits/Other-Kit.bfg\n"),
+              std::string::npos)
+        << listed.str();
+
+    const std::string midi = writeKickFile(folder.path(), 0.0);
+    const auto render = [&](const char* kit, const std::string& wav, std::ostream& err) {
+        std::vector<const char*> args = {"boomforge",    "render",    midi.c_str(),
+                                         "-o",           wav.c_str(), "--bundle",
+                                         bundle.c_str(), "--bits",    "32"};
+        if (kit != nullptr) {
+            args.push_back("--kit");
+            args.push_back(kit);
+        }
+        std::ostringstream out;
+        return runCommand(parseArguments(static_cast<int>(args.size()), args.data()), out, err);
+    };
+    std::ostringstream err;
+    const std::string plain = folder.path() + "/default.wav";
+    const std::string other = folder.path() + "/other.wav";
+    ASSERT_EQ(render(nullptr, plain, err), 0) << err.str();
+    ASSERT_EQ(render("other", other, err), 0) << err.str();
+    const float plainPeak = peakOfWav(plain);
+    ASSERT_GT(plainPeak, 0.0f);
+    EXPECT_NEAR(peakOfWav(other) / plainPeak, 4.0f, 0.01f);
+
+    std::ostringstream missing;
+    const std::string never = folder.path() + "/never.wav";
+    EXPECT_EQ(render("Nope", never, missing), 1);
+    EXPECT_NE(missing.str().find("has no kit \"Nope\"; its kits:\n  Boomforge-Content\n  Other\n"),
+              std::string::npos)
+        << missing.str();
+    EXPECT_FALSE(fs::exists(never));
 }
 
 TEST(Render, MissingContentIsAClearError)

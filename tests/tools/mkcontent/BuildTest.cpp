@@ -293,5 +293,70 @@ TEST(ContentBuild, IsByteIdenticalWhateverTheThreadCount)
     EXPECT_TRUE(a == readBytes(dir / "b.bfg"));
 }
 
+// A map that names its kit adds the kit attributes to the root of the definitions and
+// changes nothing else: without a name the file is what earlier builds wrote.
+TEST(ContentBuild, NamedKitAddsOnlyItsRootAttributes)
+{
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeSyntheticKit(dir / "kit", error)) << error;
+    PieceMap plain, named;
+    ASSERT_TRUE(parsePieceMap(defaultPieceMapText(), plain, error)) << error;
+    ASSERT_TRUE(parsePieceMap("kit name=\"Test <Kit>\"\n" + std::string(defaultPieceMapText()),
+                              named, error))
+        << error;
+    BuildReport report;
+    ASSERT_TRUE(buildContentFile(dir / "kit", plain, dir / "a.bfg", {}, report, error)) << error;
+    ASSERT_TRUE(buildContentFile(dir / "kit", named, dir / "b.bfg", {}, report, error)) << error;
+    ContentView a, b;
+    ASSERT_TRUE(readContent(dir / "a.bfg", a, error)) << error;
+    ASSERT_TRUE(readContent(dir / "b.bfg", b, error)) << error;
+    EXPECT_EQ(a.rootAttributes.size(), 2u);  // V and FromFile
+    EXPECT_EQ(b.rootAttributes["Kit"], "Test <Kit>");
+    // Source and licence default to what drumkit.xml says.
+    EXPECT_EQ(b.rootAttributes["Source"], "Hydrogen drum kit \"Synthetic test kit\" by mkcontent");
+    EXPECT_EQ(b.rootAttributes["Licence"], "Public domain");
+    const std::string added =
+        " Kit=\"Test &lt;Kit&gt;\" Source=\"Hydrogen drum kit &quot;Synthetic test kit&quot; by "
+        "mkcontent\" Licence=\"Public domain\"";
+    std::string bytesB(b.bytes.begin(), b.bytes.end());
+    const size_t at = bytesB.find(added);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(bytesB.erase(at, added.size()), std::string(a.bytes.begin(), a.bytes.end()));
+}
+
+TEST(ContentBuild, FilesOfAPieceChooseItsRecordings)
+{
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeSyntheticKit(dir / "kit", error)) << error;
+    PieceMap map;
+    ASSERT_TRUE(
+        parsePieceMap("piece Kick mixer=1 notes=36 src=Kick files=Kick-2a.wav,Kick-0a.wav\n"
+                      "piece Snare mixer=2 notes=38 src=Snare\n",
+                      map, error))
+        << error;
+    BuildReport report;
+    ASSERT_TRUE(buildContentFile(dir / "kit", map, dir / "k.bfg", {}, report, error)) << error;
+    ContentView view;
+    ASSERT_TRUE(readContent(dir / "k.bfg", view, error)) << error;
+    const InstrumentView* kick = view.byName("Kick");
+    ASSERT_NE(kick, nullptr);
+    ASSERT_EQ(kick->sounds.size(), 2u);
+    // Layers keep their velocity ranges: the soft recording is layer 1, the hard one layer 2.
+    EXPECT_EQ(kick->layerTops, (std::vector<int>{42}));
+    EXPECT_EQ(kick->sounds[0].path, "Kick-0a.wav");
+    EXPECT_EQ(kick->sounds[1].path, "Kick-2a.wav");
+    EXPECT_EQ(view.byName("Snare")->sounds.size(), 3u);
+
+    ASSERT_TRUE(
+        parsePieceMap("piece Kick mixer=1 notes=36 src=Kick files=Kick-9z.wav\n", map, error));
+    EXPECT_FALSE(buildContentFile(dir / "kit", map, dir / "x.bfg", {}, report, error));
+    EXPECT_NE(error.find("piece \"Kick\": instrument \"Kick (synthetic)\" has no layer with the "
+                         "file Kick-9z.wav"),
+              std::string::npos)
+        << error;
+}
+
 }  // namespace
 }  // namespace bf::mkcontent::test

@@ -3,6 +3,7 @@
 #include "ContentView.h"
 #include "FactoryMapping.h"
 #include "content/KitContent.h"
+#include "content/KitLibrary.h"
 #include "tools/mkcontent/ContentBuilder.h"
 #include "tools/mkcontent/PieceMap.h"
 #include "tools/mkcontent/SyntheticKit.h"
@@ -108,6 +109,39 @@ TEST(LoadedContent, SyntheticKitPlaysTheFactoryMappingAt48kHz)
         kit.controllerChange(4, p.pedal);
         EXPECT_EQ(kit.findSound(openNote, 100).instrument, p.instrument) << p.pedal;
     }
+}
+
+// The loader passes over the kit attributes; the kit list reads them.
+TEST(LoadedContent, NamedKitPlaysLikeTheUnnamedOneAndIsListedByItsName)
+{
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeSyntheticKit(dir / "kit", error)) << error;
+    PieceMap map;
+    ASSERT_TRUE(parsePieceMap(
+        "kit name=\"Synthetic\" licence=\"CC0\"\n" + std::string(defaultPieceMapText()), map,
+        error))
+        << error;
+    BuildReport report;
+    std::filesystem::create_directories(dir.path() / "Kits");
+    ASSERT_TRUE(
+        buildContentFile(dir / "kit", map, dir / "Kits/Synthetic-Kit.bfg", {}, report, error))
+        << error;
+    buildInto(dir, dir / "kit");
+
+    ContentSources sources = folderSources(dir);
+    sources.kit = "synthetic";
+    KitContent kit;
+    int32_t variant = -1;
+    ASSERT_EQ(kit.load(48000.0, variant, sources), kNumKitPieces);
+    expectFactoryMappingPlays(kit);
+    const std::vector<bf::KitInfo> kits = listKits(sources.moduleFolder);
+    ASSERT_EQ(kits.size(), 2u);
+    EXPECT_TRUE(kits[0].isDefault);
+    EXPECT_NE(kits[0].source.find("Synthetic test kit"), std::string::npos);  // the comment
+    EXPECT_EQ(kits[1].name, "Synthetic");
+    EXPECT_EQ(kits[1].source, "Hydrogen drum kit \"Synthetic test kit\" by mkcontent");
+    EXPECT_EQ(kits[1].licence, "CC0");
 }
 
 TEST(LoadedContent, ForzeeStereoPlaysTheFactoryMappingAt48kHz)

@@ -65,6 +65,27 @@ TEST(PieceMap, ReadsOptionsAndComments)
     EXPECT_EQ(b.trimDb, -40);
 }
 
+TEST(PieceMap, KitStatementNamesTheKitAndPiecesMayChooseRecordings)
+{
+    PieceMap map;
+    std::string error;
+    ASSERT_TRUE(
+        parsePieceMap("kit name=\"Studio & Co\" peak=-9\n"
+                      "kit source=\"Recorded by us\" licence=\"CC-BY-3.0\"\n"
+                      "piece Crash mixer=11 notes=49 src=Crash files=\"c 1.flac,c2.flac\"\n",
+                      map, error))
+        << error;
+    EXPECT_EQ(map.info.name, "Studio & Co");
+    EXPECT_EQ(map.info.source, "Recorded by us");
+    EXPECT_EQ(map.info.licence, "CC-BY-3.0");
+    EXPECT_EQ(map.peakDb, -9);
+    ASSERT_EQ(map.pieces.size(), 1u);
+    EXPECT_EQ(map.pieces[0].files, (std::vector<std::string>{"c 1.flac", "c2.flac"}));
+    // The built-in map names no kit: its content file stays as it was.
+    ASSERT_TRUE(parsePieceMap(defaultPieceMapText(), map, error)) << error;
+    EXPECT_TRUE(map.info.name.empty());
+}
+
 TEST(PieceMap, RejectsMistakesWithTheirLine)
 {
     const std::string kick = "piece Kick mixer=1 notes=36 src=Kick\n";
@@ -89,6 +110,12 @@ TEST(PieceMap, RejectsMistakesWithTheirLine)
          "must rise"},
         {kick + "piece Hat mixer=2 notes=46 src=H split=4 thresholds=40 targets=1,3\n", "target 3"},
         {"kit trim=5\n" + kick, "kit setting"},
+        {"kit name=\"\"\n" + kick, "kit name must have 1 to"},
+        {"kit name=\"" + std::string(201, 'x') + "\"\n" + kick, "kit name must have 1 to"},
+        {"kit name=K source=\"a\tb\"\n" + kick, "control character"},
+        {"kit licence=GPL-2\n" + kick, "needs a name"},
+        {kick + "piece S mixer=2 notes=38 src=S files=a.wav,,b.wav\n", "bad value"},
+        {kick + "piece S mixer=2 notes=38 src=S files=\"\"\n", "bad value"},
         {"kit peak=2\n" + kick, "kit setting"},
         {"# nothing\n", "1 to 128 pieces"},
     };
@@ -107,7 +134,7 @@ protected:
     test::TempDir dir_;
 };
 
-TEST_F(KitFiles, ReadsBothLayerLayoutsAndFindsInstrumentsByName)
+TEST_F(KitFiles, ReadsEveryLayerLayoutAndFindsInstrumentsByName)
 {
     write(R"(<?xml version="1.0"?>
 <drumkit_info xmlns="http://www.hydrogen-music.org/drumkit">
@@ -125,6 +152,7 @@ TEST_F(KitFiles, ReadsBothLayerLayoutsAndFindsInstrumentsByName)
     <instrument><id>6</id><name>Tom (a)</name><layer><filename>t1.wav</filename></layer></instrument>
     <instrument><id>7</id><name>Tom (b)</name><layer><filename>t2.wav</filename></layer></instrument>
     <instrument><id>8</id><name>Empty</name></instrument>
+    <instrument><id>10</id><name>Oldest</name><filename>old.flac</filename></instrument>
   </instrumentList>
 </drumkit_info>
 )");
@@ -132,7 +160,7 @@ TEST_F(KitFiles, ReadsBothLayerLayoutsAndFindsInstrumentsByName)
     std::string error;
     ASSERT_TRUE(loadHydrogenKit(dir_.path().string(), kit, error)) << error;
     EXPECT_EQ(kit.name, "K & co");
-    ASSERT_EQ(kit.instruments.size(), 5u);  // the one without layers is left out
+    ASSERT_EQ(kit.instruments.size(), 6u);  // the one without recordings is left out
     const KitInstrument& kick = kit.instruments[0];
     EXPECT_EQ(kick.name, "Kick (22\")");
     EXPECT_EQ(kick.gain, 1.5);
@@ -144,6 +172,22 @@ TEST_F(KitFiles, ReadsBothLayerLayoutsAndFindsInstrumentsByName)
     EXPECT_EQ(kick.layers[1].min, 0.5);
     EXPECT_EQ(kick.layers[1].pitch, -1);
     ASSERT_EQ(kit.instruments[1].layers.size(), 1u);  // inside <instrumentComponent>
+    // The oldest layout: one <filename> and no layers answers every velocity.
+    const KitInstrument& oldest = kit.instruments[5];
+    ASSERT_EQ(oldest.layers.size(), 1u);
+    EXPECT_EQ(oldest.layers[0].file, (dir_.path() / "old.flac").string());
+    EXPECT_EQ(oldest.layers[0].min, 0.0);
+    EXPECT_EQ(oldest.layers[0].max, 1.0);
+
+    // A map's files= keeps the named recordings, in its order, with their velocity ranges.
+    KitInstrument chosen;
+    ASSERT_TRUE(chooseLayers(kick, {"k2.flac", "k.wav"}, chosen, error)) << error;
+    ASSERT_EQ(chosen.layers.size(), 2u);
+    EXPECT_EQ(chosen.layers[0].file, "/abs/k2.flac");
+    EXPECT_EQ(chosen.layers[0].min, 0.5);
+    EXPECT_EQ(chosen.layers[1].gain, 2);
+    EXPECT_FALSE(chooseLayers(kick, {"k.wav", "k3.wav"}, chosen, error));
+    EXPECT_NE(error.find("no layer with the file k3.wav"), std::string::npos) << error;
 
     struct Case
     {
@@ -156,6 +200,7 @@ TEST_F(KitFiles, ReadsBothLayerLayoutsAndFindsInstrumentsByName)
         {"#5", "Snare (rim)"},
         {"Tom", nullptr},  // two short names match
         {"#9", nullptr},
+        {"#10", "Oldest"},
         {"Ride", nullptr},
         {"Empty", nullptr},
     };
