@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bf {
@@ -67,6 +68,12 @@ enum DragResult
     kDragCopied = 2,
     kDragError = -1,
 };
+
+// The "file://" URI of a local path, percent-encoded (letters, digits and "-._~/" stay).
+std::string fileUriOf(const std::string& path);
+// The local path a "file://" URI names (host part empty or "localhost"), escapes decoded; ""
+// for other URIs.
+std::string pathOfFileUri(const std::string& uri);
 
 // Told, once, how a drag this program started ended.
 using DragEndedCallback = std::function<void(DragResult)>;

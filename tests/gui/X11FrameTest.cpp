@@ -366,5 +366,24 @@ TEST(UriList, PercentEncodesEveryFilePath)
     EXPECT_EQ(uriListOf(data.get()), "file:///home/%C3%BC/a%20b.mid\r\n");
 }
 
+TEST(UriList, FileUrisNameTheirPathsBack)
+{
+    const struct
+    {
+        const char* uri;
+        const char* path;
+    } cases[] = {
+        {"file:///home/%C3%BC/a%20b.mid", "/home/\xC3\xBC/a b.mid"},
+        {"file://localhost/tmp/x%25y", "/tmp/x%y"},
+        {"file:///tmp/bad%zz%4", "/tmp/bad%zz%4"},  // broken escapes stay as they are
+        {"file://other-host/tmp/x", ""},
+        {"http://example.org/x", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pathOfFileUri(c.uri), c.path) << c.uri;
+    const std::string odd = "/tmp/a b#%\x01.mid";
+    EXPECT_EQ(pathOfFileUri(fileUriOf(odd)), odd);
+}
+
 }  // namespace
 }  // namespace bf::test

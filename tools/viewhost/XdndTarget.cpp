@@ -1,6 +1,7 @@
 #include "tools/viewhost/XdndTarget.h"
 
 #include "grooves/MidiFile.h"
+#include "gui/toolkit/DragAndDrop.h"
 #include "gui/toolkit/x11/X11Atoms.h"
 
 #include <algorithm>
@@ -17,40 +18,6 @@ namespace {
 constexpr size_t kMaxFileBytes = 16u << 20;
 // Selection data larger than this is not taken.
 constexpr uint32_t kMaxDataWords = 1u << 16;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The local path of a "file://" URI (host part empty or "localhost"); "" for others.
-std::string pathOf(const std::string& uri)
-{
-    std::string rest;
-    if (uri.rfind("file://localhost/", 0) == 0)
-        rest = uri.substr(16);
-    else if (uri.rfind("file:///", 0) == 0)
-        rest = uri.substr(7);
-    else
-        return {};
-    std::string path;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && hexValue(rest[i + 1]) >= 0 &&
-            hexValue(rest[i + 2]) >= 0) {
-            path += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
-            i += 2;
-        } else {
-            path += rest[i];
-        }
-    }
-    return path;
-}
 
 }  // namespace
 
@@ -170,7 +137,7 @@ void XdndTarget::received(const xcb_selection_notify_event_t* e)
     }
     Drop drop;
     drop.uri = data_.substr(0, data_.find_first_of("\r\n"));
-    drop.path = behaviour_.plainTextOnly ? drop.uri : pathOf(drop.uri);
+    drop.path = behaviour_.plainTextOnly ? drop.uri : pathOfFileUri(drop.uri);
     // The file is read now, while the source still waits for our XdndFinished.
     std::ifstream in(drop.path, std::ios::binary);
     std::vector<uint8_t> bytes;

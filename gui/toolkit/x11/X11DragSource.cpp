@@ -14,25 +14,6 @@ constexpr uint32_t kXdndVersion = 5;
 constexpr uint32_t kOldestXdndVersion = 3;
 constexpr int kMaxDepth = 16;
 
-std::string percentEncode(const std::string& path)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
-                           c == '/';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string entryText(IDataPackage* source, uint32_t index)
 {
     const void* buffer = nullptr;
@@ -559,7 +540,7 @@ std::string uriListOf(IDataPackage* source)
             continue;
         const std::string path = entryText(source, i);
         if (!path.empty())
-            list += "file://" + percentEncode(path) + "\r\n";
+            list += fileUriOf(path) + "\r\n";
     }
     return list;
 }

@@ -1,6 +1,7 @@
 // The drop-target program (xdnd_drop_target) run by a test, and reading what it received.
 #pragma once
 
+#include "gui/toolkit/DragAndDrop.h"
 #include "gui/toolkit/x11/ChildProcess.h"
 
 #include <chrono>
@@ -25,19 +26,7 @@ inline std::string readText(const std::string& path)
 // The path of a "file://" URI (percent escapes decoded); empty for anything else.
 inline std::string pathOfUri(const std::string& uri)
 {
-    const std::string scheme = "file://";
-    if (uri.compare(0, scheme.size(), scheme) != 0)
-        return {};
-    std::string path;
-    for (size_t i = scheme.size(); i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size()) {
-            path += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            path += uri[i];
-        }
-    }
-    return path;
+    return pathOfFileUri(uri);
 }
 
 // The drop-target program, started on the test's display.
