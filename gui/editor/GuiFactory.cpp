@@ -369,7 +369,7 @@ CView* CGui::createDropdown(int32_t index, const ControlRow& row)
     if (row.list > 0 && row.list < kItemListCount) {
         const ItemList& items = kItemLists[row.list];
         for (int32_t i = 0; i < items.count; ++i)
-            list->addItem(kItemTexts[items.first + i]);
+            list->addItem(itemText(items.first + i, languageIndex).c_str());
     }
     if (row.style >= 0 && row.style < kListStyleCount)
         list->setTextOffset(kListStyles[row.style].textX, kListStyles[row.style].textY);

@@ -1,9 +1,12 @@
 // The page table and the small style and text tables of the control factory.
 #include "gui/editor/EditorTables.h"
 
+#include "gui/editor/Texts.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace bf::editor {
 
@@ -65,6 +68,33 @@ const ItemList kItemLists[kItemListCount] = {{0, 0}, {0, 8}, {8, 17}, {25, 8}};
 
 namespace {
 
+// Where the translated entries of kItemTexts lie.
+constexpr int32_t kFirstOutputItem = 0;
+constexpr int32_t kOutputItems = 8;
+constexpr int32_t kAllChannelsItem = 8;
+constexpr int32_t kFirstBarsItem = 25;
+constexpr int32_t kBarsItems = 8;
+constexpr int32_t kItemTextCount = 33;
+
+}  // namespace
+
+std::string itemText(int32_t item, int32_t language)
+{
+    if (item < 0 || item >= kItemTextCount)
+        return {};
+    if (item >= kFirstOutputItem && item < kFirstOutputItem + kOutputItems)
+        return uiText(TextId::Output, language, std::to_string(item - kFirstOutputItem + 1));
+    if (item == kAllChannelsItem)
+        return uiText(TextId::AllChannels, language);
+    if (item == kFirstBarsItem)
+        return uiText(TextId::OneBar, language);
+    if (item > kFirstBarsItem && item < kFirstBarsItem + kBarsItems)
+        return uiText(TextId::Bars, language, std::to_string(item - kFirstBarsItem + 1));
+    return kItemTexts[item];
+}
+
+namespace {
+
 std::array<std::array<char, 16>, kNoteNameCount> makeNoteNames()
 {
     static const char* const names[12] = {"C",  "C#", "D",  "D#", "E",  "F",
@@ -85,6 +115,13 @@ const char* noteName(int32_t entry)
     if (entry < 0 || entry >= kNoteNameCount)
         entry = 0;
     return names[static_cast<size_t>(entry)].data();
+}
+
+const char* noteName(int32_t entry, int32_t language)
+{
+    if (entry > 0 && entry < kNoteNameCount)
+        return noteName(entry);
+    return uiText(TextId::NoNote, language);
 }
 
 int32_t noteNameEntry(float value)
