@@ -190,7 +190,8 @@ bool CGuiMidiExporter::saveAs(const MidiExportRequest& request, std::function<vo
         return false;
     selector->setTitle(uiText(TextId::SaveMidiFileTitle, language_));
     selector->setDefaultSaveName(plainFileName(request.defaultName));
-    selector->setDefaultExtension(CFileExtension(uiText(TextId::MidiFileFilter, language_), "mid", "audio/midi"));
+    selector->setDefaultExtension(
+        CFileExtension(uiText(TextId::MidiFileFilter, language_), "mid", "audio/midi"));
     // The chooser runs beside the host's loop (on Linux it is another program): the file is
     // written when it ends.
     auto shared = std::make_shared<MidiExportRequest>(request);

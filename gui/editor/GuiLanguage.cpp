@@ -3,12 +3,12 @@
 // Cancel for these preferences.
 #include "gui/editor/Gui.h"
 #include "gui/editor/GuiControls.h"
-#include "gui/toolkit/Frame.h"
 #include "gui/editor/GuiExport.h"
+#include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/DropdownLst.h"
-#include "gui/widgets/OrvKnobs.h"
 #include "gui/widgets/Led.h"
+#include "gui/widgets/OrvKnobs.h"
 #include "gui/widgets/OrvListControl.h"
 #include "settings/SettingFiles.h"
 

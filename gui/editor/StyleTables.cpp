@@ -1,6 +1,5 @@
 // The page table and the small style and text tables of the control factory.
 #include "gui/editor/EditorTables.h"
-
 #include "gui/editor/Texts.h"
 
 #include <array>

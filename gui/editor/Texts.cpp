@@ -9,44 +9,44 @@ namespace bf::editor {
 const TextRow kTexts[kTextCount] = {
     // SaveMidiFileItem
     {{"Save MIDI file…", "MIDI-Datei speichern…", "Enregistrer le fichier MIDI…",
-      "Salva file MIDI…", "Guardar archivo MIDI…", "Salvar arquivo MIDI…"}},
+      "Salva file MIDI…", "Guardar archivo MIDI…", "Guardar ficheiro MIDI…"}},
     // CopyFilePathItem
     {{"Copy file path", "Dateipfad kopieren", "Copier le chemin du fichier",
-      "Copia percorso del file", "Copiar ruta del archivo", "Copiar caminho do arquivo"}},
+      "Copia percorso del file", "Copiar ruta del archivo", "Copiar caminho do ficheiro"}},
     // MidiNotWrittenTo
     {{"The MIDI file could not be written to {}.",
       "Die MIDI-Datei konnte nicht unter {} gespeichert werden.",
       "Impossible d’enregistrer le fichier MIDI sous {}.",
       "Impossibile salvare il file MIDI in {}.",
       "No se pudo guardar el archivo MIDI en {}.",
-      "Não foi possível salvar o arquivo MIDI em {}."}},
+      "Não foi possível guardar o ficheiro MIDI em {}."}},
     // ExportPathTooLong
     {{"The MIDI file could not be written: the export folder's path is too long.",
       "Die MIDI-Datei konnte nicht gespeichert werden: Der Pfad des Exportordners ist zu lang.",
       "Impossible d’enregistrer le fichier MIDI\u00A0: le chemin du dossier d’exportation est trop long.",
       "Impossibile salvare il file MIDI: il percorso della cartella di esportazione è troppo lungo.",
       "No se pudo guardar el archivo MIDI: la ruta de la carpeta de exportación es demasiado larga.",
-      "Não foi possível salvar o arquivo MIDI: o caminho da pasta de exportação é longo demais."}},
+      "Não foi possível guardar o ficheiro MIDI: o caminho da pasta de exportação é demasiado longo."}},
     // ClipboardFailed
     {{"The file path could not be put on the clipboard.",
       "Der Dateipfad konnte nicht in die Zwischenablage kopiert werden.",
       "Impossible de copier le chemin du fichier dans le presse-papiers.",
       "Impossibile copiare il percorso del file negli appunti.",
       "No se pudo copiar la ruta del archivo al portapapeles.",
-      "Não foi possível copiar o caminho do arquivo para a área de transferência."}},
+      "Não foi possível copiar o caminho do ficheiro para a área de transferência."}},
     // SaveMidiFileTitle
     {{"Save MIDI file", "MIDI-Datei speichern", "Enregistrer le fichier MIDI", "Salva file MIDI",
-      "Guardar archivo MIDI", "Salvar arquivo MIDI"}},
+      "Guardar archivo MIDI", "Guardar ficheiro MIDI"}},
     // MidiFileFilter
-    {{"MIDI file", "MIDI-Datei", "Fichier MIDI", "File MIDI", "Archivo MIDI", "Arquivo MIDI"}},
+    {{"MIDI file", "MIDI-Datei", "Fichier MIDI", "File MIDI", "Archivo MIDI", "Ficheiro MIDI"}},
     // SaveMappingTitle
-    {{"save midi mapping", "MIDI-Zuordnung speichern", "Enregistrer l’affectation MIDI",
-      "Salva mappatura MIDI", "Guardar asignación MIDI", "Salvar mapeamento MIDI"}},
+    {{"save midi mapping", "MIDI-Belegung speichern", "Enregistrer l’affectation MIDI",
+      "Salva mappatura MIDI", "Guardar asignación MIDI", "Guardar mapeamento MIDI"}},
     // LoadMappingTitle
-    {{"load midi mapping", "MIDI-Zuordnung laden", "Charger une affectation MIDI",
+    {{"load midi mapping", "MIDI-Belegung laden", "Charger une affectation MIDI",
       "Carica mappatura MIDI", "Cargar asignación MIDI", "Carregar mapeamento MIDI"}},
     // MappingFilter
-    {{"midi mapping", "MIDI-Zuordnung", "Affectation MIDI", "Mappatura MIDI", "Asignación MIDI",
+    {{"midi mapping", "MIDI-Belegung", "Affectation MIDI", "Mappatura MIDI", "Asignación MIDI",
       "Mapeamento MIDI"}},
     // AboutBuild
     {{"Build: ", "Erstellt: ", "Compilation\u00A0: ", "Compilazione: ", "Compilación: ", "Compilação: "}},
