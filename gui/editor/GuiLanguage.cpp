@@ -75,6 +75,8 @@ void CGui::applyLanguageTexts()
             list->clearItems();
             for (int32_t i = 0; i < items.count; ++i)
                 list->addItem(itemText(items.first + i, languageIndex).c_str());
+            // The closed list shows the chosen entry's new words.
+            list->setValue(list->getValue());
             list->invalid();
         } else if (auto* knob = dynamic_cast<COrvTextKnob*>(view);
                    knob != nullptr && row.kind == kKindNoteKnob) {

@@ -49,7 +49,7 @@ const TextRow kTexts[kTextCount] = {
     {{"midi mapping", "MIDI-Belegung", "Affectation MIDI", "Mappatura MIDI", "Asignación MIDI",
       "Mapeamento MIDI"}},
     // AboutBuild
-    {{"Build: ", "Erstellt: ", "Compilation\u00A0: ", "Compilazione: ", "Compilación: ", "Compilação: "}},
+    {{"Build: ", "Erstellt: ", "Compilation : ", "Compilazione: ", "Compilación: ", "Compilação: "}},
     // AboutConcept
     {{"Information about concept and design: ", "Infos zu Konzept und Design: ",
       "Concept et design : ", "Info su concept e design: ", "Concepto y diseño: ",

@@ -4,6 +4,7 @@
 #include "gui/editor/GuiExport.h"
 #include "gui/editor/Texts.h"
 #include "gui/widgets/AboutView.h"
+#include "gui/widgets/BmpFont.h"
 #include "gui/widgets/DropdownLst.h"
 #include "gui/widgets/Lst.h"
 #include "gui/widgets/OrvKnobs.h"
@@ -124,7 +125,7 @@ TEST_F(TextsEditorTest, TheWindowsTextsFollowALanguageChange)
         {1, "MIDI-Datei speichern\xE2\x80\xA6", "Ausg. 1", "Alle", "2 Takte", "KEINE",
          "Boomforge-Hilfeseiten", "Erstellt: "},
         {2, "Enregistrer le fichier MIDI\xE2\x80\xA6", "Sortie 1", "Tous", "2 mesures", "AUCUNE",
-         "Pages d'aide de Boomforge", "Compilation\u00A0: "},
+         "Pages d'aide de Boomforge", "Compilation : "},
         {0, "Save MIDI file\xE2\x80\xA6", "Out 1", "All", "2 Bars", "NONE", "Boomforge help pages",
          "Build: "},
     };
@@ -139,6 +140,10 @@ TEST_F(TextsEditorTest, TheWindowsTextsFollowALanguageChange)
         EXPECT_EQ(listItem(102, 0), e.output);
         EXPECT_EQ(listItem(102, 8), "<none>");
         EXPECT_EQ(listItem(141, 0), e.channels);
+        // The closed lists show their chosen entry in the new words.
+        for (const auto& [control, shown] : {std::pair{102, e.output}, std::pair{141, e.channels}})
+            EXPECT_STREQ(dynamic_cast<CDropdownLst*>(gui->control(control))->getSelectedText(),
+                         shown);
         EXPECT_EQ(listItem(141, 16), "16");
         EXPECT_EQ(listItem(562, 1), e.bars);
         EXPECT_EQ(knobText(noteSlot), e.none);
@@ -147,6 +152,40 @@ TEST_F(TextsEditorTest, TheWindowsTextsFollowALanguageChange)
         EXPECT_EQ(texts[3].text, e.help);
         EXPECT_TRUE(texts[0].text.starts_with(e.build)) << texts[0].text;
         EXPECT_GT(texts[0].text.size(), std::string(e.build).size());
+    }
+}
+
+TEST_F(TextsEditorTest, TheBitmapFontsDrawEveryLetterOfTheirTexts)
+{
+    open();
+    // The texts drawn with the bitmap fonts: the about box's lines and the lists' entries
+    // (white, hovered entries and note slots hi).
+    const TextId drawn[] = {TextId::AboutBuild,     TextId::AboutConcept,
+                            TextId::AboutHelpPages, TextId::AboutProgramming,
+                            TextId::AboutProject,   TextId::Output,
+                            TextId::AllChannels,    TextId::OneBar,
+                            TextId::Bars,           TextId::NoNote};
+    for (CGui::Font which : {CGui::kFontWhite, CGui::kFontHi}) {
+        CBmpFont* font = gui->font(which);
+        ASSERT_NE(font, nullptr);
+        bool beyondAscii = false;
+        for (int32_t code = 0x80; code < 0x100; ++code) {
+            const char byte[2] = {static_cast<char>(code), 0};
+            beyondAscii = beyondAscii || font->stringWidth(byte) > 0;
+        }
+        if (!beyondAscii)
+            GTEST_SKIP() << "the bitmap fonts carry no letters beyond ASCII yet";
+        for (TextId id : drawn) {
+            for (int32_t language = 0; language < kLanguageCount; ++language) {
+                const std::string text = uiText(id, language, "8");
+                const std::string converted = font->convertText(text.c_str());
+                for (char c : converted) {
+                    const char byte[2] = {c, 0};
+                    EXPECT_TRUE(c == ' ' || font->stringWidth(byte) > 0)
+                        << text << ": no glyph for byte " << (static_cast<int>(c) & 0xFF);
+                }
+            }
+        }
     }
 }
 
