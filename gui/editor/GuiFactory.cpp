@@ -374,6 +374,12 @@ CView* CGui::createDropdown(int32_t index, const ControlRow& row)
     if (row.style >= 0 && row.style < kListStyleCount)
         list->setTextOffset(kListStyles[row.style].textX, kListStyles[row.style].textY);
     list->setFonts(font(kFontWhite), font(kFontHi));
+    if (row.image < 0) {
+        // A box drawn in the colour of the list pictures, wide enough for "All" in every
+        // language.
+        list->setFillColor(CColor(0x12, 0x13, 0x16, 255));
+        list->setFrameColor(CColor(0x12, 0x13, 0x16, 255));
+    }
     if (row.kind == kKindDropdownDark) {
         list->setFillColor(CColor(0x26, 0x26, 0x26, 255));
         list->setFrameColor(CColor(0x26, 0x26, 0x26, 255));

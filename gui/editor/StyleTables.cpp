@@ -50,7 +50,7 @@ const ButtonGroupRow kButtonGroups[kButtonGroupCount] = {
 
 const ListStyleRow kListStyles[kListStyleCount] = {
     {5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 0},
-    {3, -2, 0},  // 7 mixer outputs
+    {2, -2, 0},  // 7 mixer outputs
     {5, 1, 0},   // 8 MIDI input channel
     {1, -4, 0},  // 9 groove bars
 };

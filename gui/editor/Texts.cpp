@@ -65,13 +65,13 @@ const TextRow kTexts[kTextCount] = {
     {{"the Boomforge project", "das Boomforge-Projekt", "le projet Boomforge",
       "il progetto Boomforge", "el proyecto Boomforge", "o projeto Boomforge"}},
     // Output
-    {{"Out {}", "Ausg. {}", "Sortie {}", "Uscita {}", "Salida {}", "Saída {}"}},
+    {{"Out {}", "Ausg. {}", "Sort. {}", "Usc. {}", "Sal. {}", "Saída {}"}},
     // AllChannels
     {{"All", "Alle", "Tous", "Tutti", "Todos", "Todos"}},
     // OneBar
-    {{"1 Bar", "1 Takt", "1 mesure", "1 battuta", "1 compás", "1 compasso"}},
+    {{"1 Bar", "1 Takt", "1 mes.", "1 batt.", "1 comp.", "1 comp."}},
     // Bars
-    {{"{} Bars", "{} Takte", "{} mesures", "{} battute", "{} compases", "{} compassos"}},
+    {{"{} Bars", "{} Takte", "{} mes.", "{} batt.", "{} comp.", "{} comp."}},
     // NoNote
     {{"NONE", "KEINE", "AUCUNE", "NESSUNA", "NINGUNA", "NENHUMA"}},
 };

@@ -73,10 +73,10 @@ TEST(Texts, ListEntriesAndNoteNames)
         int32_t language;
         const char* text;
     } cases[] = {
-        {0, 0, "Out 1"},      {7, 0, "Out 8"},   {2, 1, "Ausg. 3"}, {7, 5, "Saída 8"},
-        {8, 0, "All"},        {8, 2, "Tous"},    {9, 1, "1"},       {24, 4, "16"},
-        {25, 0, "1 Bar"},     {25, 1, "1 Takt"}, {26, 0, "2 Bars"}, {32, 4, "8 compases"},
-        {29, 3, "5 battute"}, {32, 9, "8 Bars"}, {33, 0, ""},       {-1, 0, ""},
+        {0, 0, "Out 1"},    {7, 0, "Out 8"},   {2, 1, "Ausg. 3"}, {7, 5, "Saída 8"},
+        {8, 0, "All"},      {8, 2, "Tous"},    {9, 1, "1"},       {24, 4, "16"},
+        {25, 0, "1 Bar"},   {25, 1, "1 Takt"}, {26, 0, "2 Bars"}, {32, 4, "8 comp."},
+        {29, 3, "5 batt."}, {32, 9, "8 Bars"}, {33, 0, ""},       {-1, 0, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(itemText(c.item, c.language), c.text) << c.item << " " << c.language;
@@ -124,7 +124,7 @@ TEST_F(TextsEditorTest, TheWindowsTextsFollowALanguageChange)
     } expected[] = {
         {1, "MIDI-Datei speichern\xE2\x80\xA6", "Ausg. 1", "Alle", "2 Takte", "KEINE",
          "Boomforge-Hilfeseiten", "Erstellt: "},
-        {2, "Enregistrer le fichier MIDI\xE2\x80\xA6", "Sortie 1", "Tous", "2 mesures", "AUCUNE",
+        {2, "Enregistrer le fichier MIDI\xE2\x80\xA6", "Sort. 1", "Tous", "2 mes.", "AUCUNE",
          "Pages d'aide de Boomforge", "Compilation : "},
         {0, "Save MIDI file\xE2\x80\xA6", "Out 1", "All", "2 Bars", "NONE", "Boomforge help pages",
          "Build: "},
@@ -184,6 +184,35 @@ TEST_F(TextsEditorTest, TheBitmapFontsDrawEveryLetterOfTheirTexts)
                     EXPECT_TRUE(c == ' ' || font->stringWidth(byte) > 0)
                         << text << ": no glyph for byte " << (static_cast<int>(c) & 0xFF);
                 }
+            }
+        }
+    }
+}
+
+TEST_F(TextsEditorTest, ListEntriesFitTheirBoxesInEveryLanguage)
+{
+    open();
+    CBmpFont* white = gui->font(CGui::kFontWhite);
+    CBmpFont* hi = gui->font(CGui::kFontHi);
+    const auto width = [](CBmpFont* font, const std::string& text) {
+        return font->stringWidth(font->convertText(text.c_str()));
+    };
+    for (int32_t language = 0; language < kLanguageCount; ++language) {
+        for (int32_t index = 0; index < kControlCount; ++index) {
+            const ControlRow& row = kControlTable[index];
+            if (row.kind == kKindNoteKnob) {
+                // The text starts 5 px in.
+                EXPECT_LE(5 + width(hi, noteName(0, language)), row.width - 2) << language;
+            }
+            if ((row.kind != kKindDropdown && row.kind != kKindDropdownDark) || row.list <= 0)
+                continue;
+            // A list picture ends in its arrow; a drawn box has none.
+            const int32_t room =
+                row.width - kListStyles[row.style].textX - (row.image >= 0 ? 10 : 1);
+            const ItemList& items = kItemLists[row.list];
+            for (int32_t i = 0; i < items.count; ++i) {
+                const std::string text = itemText(items.first + i, language);
+                EXPECT_LE(width(white, text), room) << index << " " << text;
             }
         }
     }
