@@ -15,5 +15,6 @@ target_sources(bf_gui PRIVATE
   editor/ImageTable.cpp
   editor/Language.cpp
   editor/StyleTables.cpp
+  editor/Texts.cpp
   editor/Vst3Editor.cpp)
 include(${CMAKE_CURRENT_SOURCE_DIR}/editor/help/Help.cmake)

@@ -5,6 +5,7 @@
 //
 // Thread: any (read-only data).
 #include <cstdint>
+#include <string>
 
 namespace bf::editor {
 
@@ -101,10 +102,15 @@ struct ItemList
 inline constexpr int32_t kItemListCount = 4;  // list 0 is empty
 extern const ItemList kItemLists[kItemListCount];
 extern const char* const kItemTexts[];
+// Entry `item` of kItemTexts in `language` (0 en … 5 pt): the outputs, "All" and the bar
+// counts are translated, the channel numbers stay; "" outside the table.
+std::string itemText(int32_t item, int32_t language);
 
 // Note-name list: entry 0 "NONE", entry k (1..128) note k − 1 as "60 - C3".
 inline constexpr int32_t kNoteNameCount = 129;
 const char* noteName(int32_t entry);
+// The same in `language`: entry 0 is the language's word for "NONE".
+const char* noteName(int32_t entry, int32_t language);
 // The entry a note control shows for `value`: clamp(int(value × 128), 0, 128) (NaN: 0).
 int32_t noteNameEntry(float value);
 

@@ -5,6 +5,7 @@
 #include "gui/editor/GuiControls.h"
 #include "gui/editor/GuiExport.h"
 #include "gui/editor/HelpLinks.h"
+#include "gui/editor/Texts.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/BmpFont.h"
@@ -163,6 +164,7 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     }
     // Groove rows and the composer strip hand their items to the exporter.
     midiExporter_ = std::make_unique<CGuiMidiExporter>(frame, store_, grooves_.get());
+    midiExporter_->setLanguage(languageIndex);
     setMidiExporter(midiExporter_.get());
     // 3. Background and pages; the grooves page shows first.
     frame->setBackground(image(0));
@@ -242,28 +244,71 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     return true;
 }
 
+namespace {
+
+// The about box's lines in the order they are added.
+enum AboutLine : int32_t
+{
+    kAboutBuildLine,
+    kAboutVersionLine,
+    kAboutConceptLine,
+    kAboutHelpLine,
+    kAboutProgrammingLine,
+    kAboutProjectLine,
+};
+// Its links in the order they are added.
+enum AboutLink : int32_t
+{
+    kAboutHelpLink,
+    kAboutCreditsLink,
+    kAboutVersionLink,
+};
+
+}  // namespace
+
 void CGui::buildAboutBox()
 {
     const CRect area(0, 0, kEditorWidth, kEditorHeight);
     createAboutView(area, image(3), nullptr, CRect());
     CBmpFont* white = font(kFontWhite);
-    const std::string stamp = "Build: " + formatBuildStamp(__DATE__, __TIME__);
-    addAboutText(stamp.c_str(), white, CRect(10, 8, 360, 22));
+    // The words come from setAboutTexts; the lines are placed here.
+    addAboutText("", white, CRect(10, 8, 360, 22));
     char line[64];
     std::snprintf(line, sizeof line, "%ld.%ld.%ld.%ld%s", 2L, 1L, 5L, 1L, " VST3");
     addAboutText(line, white, CRect(428, 265, 645, 279));
-    addAboutText("Information about concept and design: ", white, CRect(428, 286, 645, 300));
-    const std::string help = helpPageUri(moduleFolder, kHelpPage);
-    addAboutText("Boomforge help pages", white, CRect(428, 300, 645, 314));
-    addAboutLink(CRect(428, 300, 645, 314), help.c_str());
-    addAboutText("programming: ", white, CRect(428, 321, 645, 335));
-    addAboutText("the Boomforge project", white, CRect(428, 335, 645, 349));
-    addAboutLink(CRect(428, 335, 645, 349),
-                 helpPageUri(moduleFolder, kHelpPage, "credits").c_str());
+    addAboutText("", white, CRect(428, 286, 645, 300));
+    addAboutText("", white, CRect(428, 300, 645, 314));
+    addAboutLink(CRect(428, 300, 645, 314), "");
+    addAboutText("", white, CRect(428, 321, 645, 335));
+    addAboutText("", white, CRect(428, 335, 645, 349));
+    addAboutLink(CRect(428, 335, 645, 349), "");
     if (aboutView != nullptr)
         aboutView->addPicture(
             image(kVersionCheckImage + groupMember(GroupOrder::Standard, languageIndex)), 592, 492);
-    addAboutLink(CRect(608, 530, 917, 553), helpPageUri(moduleFolder, kVersionPage).c_str());
+    addAboutLink(CRect(608, 530, 917, 553), "");
+    setAboutTexts();
+}
+
+void CGui::setAboutTexts()
+{
+    if (aboutView == nullptr)
+        return;
+    const std::string stamp =
+        uiText(TextId::AboutBuild, languageIndex) + formatBuildStamp(__DATE__, __TIME__);
+    aboutView->setText(kAboutBuildLine, stamp.c_str());
+    aboutView->setText(kAboutConceptLine, uiText(TextId::AboutConcept, languageIndex));
+    aboutView->setText(kAboutHelpLine, uiText(TextId::AboutHelpPages, languageIndex));
+    aboutView->setText(kAboutProgrammingLine, uiText(TextId::AboutProgramming, languageIndex));
+    aboutView->setText(kAboutProjectLine, uiText(TextId::AboutProject, languageIndex));
+    aboutView->setLinkTarget(kAboutHelpLink, helpUri(kHelpPage).c_str());
+    aboutView->setLinkTarget(kAboutCreditsLink, helpUri(kHelpPage, "credits").c_str());
+    aboutView->setLinkTarget(kAboutVersionLink, helpUri(kVersionPage).c_str());
+    aboutView->invalid();
+}
+
+std::string CGui::helpUri(const char* page, const char* mark) const
+{
+    return helpPageUri(moduleFolder, page, mark, languageCode(languageIndex));
 }
 
 void CGui::showReportedNotices()

@@ -296,6 +296,13 @@ private:
     void attachControls();
     void createValueTip();
     void buildAboutBox();
+    // The about box's words and links in the current language.
+    void setAboutTexts();
+    // The texts drawn at run time (lists, note knobs, the export menu, the about box) in the
+    // current language.
+    void applyLanguageTexts();
+    // The URI of a help page in the current language (English when it has no translation).
+    std::string helpUri(const char* page, const char* mark = "") const;
     void showReportedNotices();
     void applyStoredLanguage();
     // The selection marks of the mapping and e-drum slots show only with a selection.

@@ -71,7 +71,7 @@ bool CGui::handleSettingsDialog(int32_t index, bool press)
 
 void CGui::openHelpPage(const char* page, const char* mark)
 {
-    const std::string uri = helpPageUri(moduleFolder, page, mark);
+    const std::string uri = helpUri(page, mark);
     // A link the desktop cannot open is ignored.
     if (!uri.empty())
         openUrl(uri.c_str());

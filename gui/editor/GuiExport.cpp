@@ -3,6 +3,7 @@
 #include "gui/editor/GuiExport.h"
 
 #include "grooves/GrooveExport.h"
+#include "gui/editor/Texts.h"
 #include "gui/toolkit/FileSelector.h"
 #include "gui/toolkit/Frame.h"
 #include "platform/FileSystem.h"
@@ -20,13 +21,8 @@ constexpr const char* kSeparators = "/\\";
 constexpr const char* kSeparators = "/";
 #endif
 
-constexpr const char* kSaveItem = "Save MIDI file\xE2\x80\xA6";
-constexpr const char* kCopyItem = "Copy file path";
-
-std::string notWrittenText(const std::string& where)
-{
-    return "The MIDI file could not be written to " + where + ".";
-}
+using editor::TextId;
+using editor::uiText;
 
 // The folder part of `path` (with its separator), or the path itself when it has none.
 std::string folderOf(const std::string& path)
@@ -56,8 +52,24 @@ CGuiMidiExporter::CGuiMidiExporter(CFrame* frame, const SettingsStore& store,
       menu_(makeOwned<CPopupMenu>()),
       notice_(makeOwned<CPopupNotice>())
 {
-    menu_->addItem(kSaveItem);
-    menu_->addItem(kCopyItem);
+    fillMenu();
+}
+
+void CGuiMidiExporter::fillMenu()
+{
+    menu_->addItem(uiText(TextId::SaveMidiFileItem, language_));
+    menu_->addItem(uiText(TextId::CopyFilePathItem, language_));
+}
+
+void CGuiMidiExporter::setLanguage(int32_t language)
+{
+    if (language == language_)
+        return;
+    language_ = language;
+    // The menu's rows are fixed once added: a new menu in the new language.
+    menu_->close();
+    menu_ = makeOwned<CPopupMenu>();
+    fillMenu();
 }
 
 CGuiMidiExporter::~CGuiMidiExporter()
@@ -95,7 +107,7 @@ std::string CGuiMidiExporter::exportTemporary(const MidiExportRequest& request)
 {
     const std::string path = temporaryMidiPath(store_);
     if (path.empty()) {
-        showNotice("The MIDI file could not be written: the export folder's path is too long.");
+        showNotice(uiText(TextId::ExportPathTooLong, language_));
         return {};
     }
     const std::string folder = folderOf(path);
@@ -109,7 +121,7 @@ std::string CGuiMidiExporter::exportTemporary(const MidiExportRequest& request)
     if (!writeFile(request, path)) {
         // A file cut short (a full disk) is no MIDI file for anyone to find.
         platform::removeFile(path);
-        showNotice(notWrittenText(folder));
+        showNotice(uiText(TextId::MidiNotWrittenTo, language_, folder));
         return {};
     }
     return path;
@@ -176,9 +188,10 @@ bool CGuiMidiExporter::saveAs(const MidiExportRequest& request, std::function<vo
         owned(CNewFileSelector::create(frame_.get(), CNewFileSelector::kSelectSaveFile));
     if (!selector)
         return false;
-    selector->setTitle("Save MIDI file");
+    selector->setTitle(uiText(TextId::SaveMidiFileTitle, language_));
     selector->setDefaultSaveName(plainFileName(request.defaultName));
-    selector->setDefaultExtension(CFileExtension("MIDI file", "mid", "audio/midi"));
+    selector->setDefaultExtension(
+        CFileExtension(uiText(TextId::MidiFileFilter, language_), "mid", "audio/midi"));
     // The chooser runs beside the host's loop (on Linux it is another program): the file is
     // written when it ends.
     auto shared = std::make_shared<MidiExportRequest>(request);
@@ -204,13 +217,13 @@ bool CGuiMidiExporter::writeChosen(const MidiExportRequest& request, std::string
     // Written beside the target first and moved over it only when complete: a failed write
     // never leaves the user's file cut short. A file the user may not write stays untouched.
     if (platform::fileState(path) == platform::FileState::kNotWritable) {
-        showNotice(notWrittenText(path));
+        showNotice(uiText(TextId::MidiNotWrittenTo, language_, path));
         return false;
     }
     const std::string part = path + ".part";
     if (!writeFile(request, part) || !platform::replaceFile(part, path)) {
         platform::removeFile(part);
-        showNotice(notWrittenText(path));
+        showNotice(uiText(TextId::MidiNotWrittenTo, language_, path));
         return false;
     }
     return true;
@@ -224,7 +237,7 @@ bool CGuiMidiExporter::copyPath(const MidiExportRequest& request)
     if (path.empty())
         return false;
     if (!frame_->setClipboardText(path)) {
-        showNotice("The file path could not be put on the clipboard.");
+        showNotice(uiText(TextId::ClipboardFailed, language_));
         return false;
     }
     return true;

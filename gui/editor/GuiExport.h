@@ -36,6 +36,9 @@ public:
     ~CGuiMidiExporter() override;
 
     void setLibrary(GrooveLibrary* library) { library_ = library; }
+    // The language (0 en … 5 pt) of the menu, the notices and the chooser; English at first.
+    void setLanguage(int32_t language);
+    int32_t getLanguage() const { return language_; }
 
     // IMidiExporter
     void dragOut(CView* from, const MidiExportRequest& request,
@@ -66,10 +69,12 @@ public:
 private:
     // Writes the file of a "Save MIDI file…" to the chosen `path` ("" when cancelled).
     bool writeChosen(const MidiExportRequest& request, std::string path);
+    void fillMenu();
 
     SharedPointer<CFrame> frame_;
     SettingsStore store_;
     GrooveLibrary* library_;
+    int32_t language_ = 0;
     SharedPointer<CPopupMenu> menu_;
     SharedPointer<CPopupNotice> notice_;
     // Menu choices run after the menu's event; they do nothing once the exporter is gone.

@@ -376,11 +376,17 @@ CView* CGui::createDropdown(int32_t index, const ControlRow& row)
     if (row.list > 0 && row.list < kItemListCount) {
         const ItemList& items = kItemLists[row.list];
         for (int32_t i = 0; i < items.count; ++i)
-            list->addItem(kItemTexts[items.first + i]);
+            list->addItem(itemText(items.first + i, languageIndex).c_str());
     }
     if (row.style >= 0 && row.style < kListStyleCount)
         list->setTextOffset(kListStyles[row.style].textX, kListStyles[row.style].textY);
     list->setFonts(font(kFontWhite), font(kFontHi));
+    if (row.image < 0) {
+        // A box drawn in the colour of the list pictures, wide enough for "All" in every
+        // language.
+        list->setFillColor(CColor(0x12, 0x13, 0x16, 255));
+        list->setFrameColor(CColor(0x12, 0x13, 0x16, 255));
+    }
     if (row.kind == kKindDropdownDark) {
         // The theme's field colours.
         list->setFillColor(CColor(0x12, 0x13, 0x16, 255));

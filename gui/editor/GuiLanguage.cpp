@@ -3,9 +3,12 @@
 // Cancel for these preferences.
 #include "gui/editor/Gui.h"
 #include "gui/editor/GuiControls.h"
+#include "gui/editor/GuiExport.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
+#include "gui/widgets/DropdownLst.h"
 #include "gui/widgets/Led.h"
+#include "gui/widgets/OrvKnobs.h"
 #include "gui/widgets/OrvListControl.h"
 #include "settings/SettingFiles.h"
 
@@ -35,6 +38,7 @@ void CGui::setLanguage(int32_t index)
     if (languageCode(index) == nullptr)
         return;
     languageIndex = index;
+    applyLanguageTexts();
     if (!uiOpen || frame == nullptr)
         return;
     for (const LanguageGroupUse& use : kLanguageGroupUses) {
@@ -51,6 +55,35 @@ void CGui::setLanguage(int32_t index)
         aboutView->setPicture(kVersionCheckPicture,
                               image(kVersionCheckImage + groupMember(GroupOrder::Standard, index)));
     frame->invalid();
+}
+
+void CGui::applyLanguageTexts()
+{
+    if (midiExporter_)
+        midiExporter_->setLanguage(languageIndex);
+    setAboutTexts();
+    if (frame == nullptr)
+        return;
+    for (int32_t index = 0; index < kControlCount; ++index) {
+        const ControlRow& row = kControlTable[index];
+        CView* view = control(index);
+        if (view == nullptr)
+            continue;
+        if (auto* list = dynamic_cast<CDropdownLst*>(view);
+            list != nullptr && row.list > 0 && row.list < kItemListCount) {
+            const ItemList& items = kItemLists[row.list];
+            list->clearItems();
+            for (int32_t i = 0; i < items.count; ++i)
+                list->addItem(itemText(items.first + i, languageIndex).c_str());
+            // The closed list shows the chosen entry's new words.
+            list->setValue(list->getValue());
+            list->invalid();
+        } else if (auto* knob = dynamic_cast<COrvTextKnob*>(view);
+                   knob != nullptr && row.kind == kKindNoteKnob) {
+            knob->setText(noteName(noteNameEntry(knob->getValue()), languageIndex));
+            knob->invalid();
+        }
+    }
 }
 
 void CGui::setScale(double factor)

@@ -4,6 +4,7 @@
 // selector.
 #include "gui/editor/Gui.h"
 #include "gui/editor/GuiControls.h"
+#include "gui/editor/Texts.h"
 #include "gui/toolkit/FileSelector.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/Led.h"
@@ -361,8 +362,10 @@ bool CGui::runMappingSelector(bool save, std::function<void(const std::string&)>
         frame, save ? CNewFileSelector::kSelectSaveFile : CNewFileSelector::kSelectFile);
     if (selector == nullptr)
         return false;
-    selector->setTitle(save ? "save midi mapping" : "load midi mapping");
-    selector->setDefaultExtension(CFileExtension("midi mapping", "BFGmap"));
+    selector->setTitle(
+        uiText(save ? TextId::SaveMappingTitle : TextId::LoadMappingTitle, languageIndex));
+    selector->setDefaultExtension(
+        CFileExtension(uiText(TextId::MappingFilter, languageIndex), "BFGmap"));
     // A preset folder that could not be made (or is a file) is no place to start in.
     if (!mappingPresetFolder.empty() && IsDirectoryPath(mappingPresetFolder))
         selector->setInitialDirectory(mappingPresetFolder);

@@ -388,7 +388,7 @@ void CGui::parameterChanged(int32_t index, float value)
                 getParameterDisplay(index, text, sizeof text);
                 knob->setText(text);
             } else if (kind == kKindNoteKnob) {
-                knob->setText(noteName(noteNameEntry(value)));
+                knob->setText(noteName(noteNameEntry(value), languageIndex));
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "gui/editor/HelpLinks.h"
 
+#include "platform/FileSystem.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +74,30 @@ std::string helpPageUri(const std::string& moduleFolder, const char* page, const
     if (!uri.empty() && mark != nullptr && *mark != 0)
         uri.append("#").append(mark);
     return uri;
+}
+
+std::string translatedPageName(const char* page, const char* languageCode)
+{
+    const std::string name = page != nullptr ? page : "";
+    if (languageCode == nullptr || *languageCode == 0 || name.empty())
+        return name;
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0)
+        return name + "." + languageCode;
+    return name.substr(0, dot) + "." + languageCode + name.substr(dot);
+}
+
+std::string helpPageUri(const std::string& moduleFolder, const char* page, const char* mark,
+                        const char* languageCode)
+{
+    const std::string folder = helpFolderOf(moduleFolder);
+    if (folder.empty() || page == nullptr || *page == 0)
+        return {};
+    const std::string translated = translatedPageName(page, languageCode);
+    if (translated != page &&
+        platform::fileState(folder + translated) != platform::FileState::kMissing)
+        return helpPageUri(moduleFolder, translated.c_str(), mark);
+    return helpPageUri(moduleFolder, page, mark);
 }
 
 std::string formatBuildStamp(const char* date, const char* time)

@@ -5,7 +5,7 @@
 // Contents/Resources/help/; a link is the file:// URI of one of them, found from the folder of
 // the module binary (Contents/<architecture>/), with an anchor for a mark inside the page.
 //
-// Thread: any (pure functions; they allocate).
+// Thread: any (they allocate; the translated page's lookup reads the file system).
 #include <string>
 
 namespace bf::editor {
@@ -27,6 +27,16 @@ std::string helpFolderOf(const std::string& moduleFolder);
 // The URI of `page` in the help folder, followed by "#mark" when `mark` is not empty. Empty
 // when the folder is unknown.
 std::string helpPageUri(const std::string& moduleFolder, const char* page, const char* mark = "");
+
+// The name of a page's translation: "index.html" and "de" give "index.de.html" (the code goes
+// before the last extension, or at the end of a name without one). `page` itself for an empty
+// or null code.
+std::string translatedPageName(const char* page, const char* languageCode);
+
+// The URI of the page in the language `languageCode` ("de", …) when the help folder holds
+// that translation, else of `page` itself (the English page); "#mark" as above.
+std::string helpPageUri(const std::string& moduleFolder, const char* page, const char* mark,
+                        const char* languageCode);
 
 // The build time stamp "YYYY-MM-DD hh:mm:ss" from the compiler's date ("Mmm dd yyyy") and time
 // ("hh:mm:ss"); an unknown month name counts as January. When the date or time cannot be

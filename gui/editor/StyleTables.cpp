@@ -1,9 +1,11 @@
 // The page table and the small style and text tables of the control factory.
 #include "gui/editor/EditorTables.h"
+#include "gui/editor/Texts.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace bf::editor {
 
@@ -48,7 +50,7 @@ const ButtonGroupRow kButtonGroups[kButtonGroupCount] = {
 
 const ListStyleRow kListStyles[kListStyleCount] = {
     {5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 0},
-    {3, -2, 0},  // 7 mixer outputs
+    {2, -2, 0},  // 7 mixer outputs
     {5, 1, 0},   // 8 MIDI input channel
     {1, -4, 0},  // 9 groove bars
 };
@@ -62,6 +64,33 @@ const char* const kItemTexts[] = {
 };
 
 const ItemList kItemLists[kItemListCount] = {{0, 0}, {0, 8}, {8, 17}, {25, 8}};
+
+namespace {
+
+// Where the translated entries of kItemTexts lie.
+constexpr int32_t kFirstOutputItem = 0;
+constexpr int32_t kOutputItems = 8;
+constexpr int32_t kAllChannelsItem = 8;
+constexpr int32_t kFirstBarsItem = 25;
+constexpr int32_t kBarsItems = 8;
+constexpr int32_t kItemTextCount = 33;
+
+}  // namespace
+
+std::string itemText(int32_t item, int32_t language)
+{
+    if (item < 0 || item >= kItemTextCount)
+        return {};
+    if (item >= kFirstOutputItem && item < kFirstOutputItem + kOutputItems)
+        return uiText(TextId::Output, language, std::to_string(item - kFirstOutputItem + 1));
+    if (item == kAllChannelsItem)
+        return uiText(TextId::AllChannels, language);
+    if (item == kFirstBarsItem)
+        return uiText(TextId::OneBar, language);
+    if (item > kFirstBarsItem && item < kFirstBarsItem + kBarsItems)
+        return uiText(TextId::Bars, language, std::to_string(item - kFirstBarsItem + 1));
+    return kItemTexts[item];
+}
 
 namespace {
 
@@ -85,6 +114,13 @@ const char* noteName(int32_t entry)
     if (entry < 0 || entry >= kNoteNameCount)
         entry = 0;
     return names[static_cast<size_t>(entry)].data();
+}
+
+const char* noteName(int32_t entry, int32_t language)
+{
+    if (entry > 0 && entry < kNoteNameCount)
+        return noteName(entry);
+    return uiText(TextId::NoNote, language);
 }
 
 int32_t noteNameEntry(float value)

@@ -22,6 +22,22 @@ void CAboutView::addText(const char* text, CBmpFont* font, const CRect& rect)
     texts_.push_back({text != nullptr ? text : "", font, rect});
 }
 
+bool CAboutView::setText(int32_t index, const char* text)
+{
+    if (index < 0 || index >= static_cast<int32_t>(texts_.size()))
+        return false;
+    texts_[static_cast<size_t>(index)].text = text != nullptr ? text : "";
+    return true;
+}
+
+bool CAboutView::setLinkTarget(int32_t index, const char* target)
+{
+    if (index < 0 || index >= static_cast<int32_t>(links_.size()))
+        return false;
+    links_[static_cast<size_t>(index)].target = target != nullptr ? target : "";
+    return true;
+}
+
 void CAboutView::addLink(const CRect& rect, const char* target, float value, bool enabled)
 {
     links_.push_back({rect, target != nullptr ? target : "", value, enabled});

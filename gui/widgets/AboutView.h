@@ -47,6 +47,10 @@ public:
     int32_t getLinkTag() const { return linkTag_; }
     void addText(const char* text, CBmpFont* font, const CRect& rect);
     void addLink(const CRect& rect, const char* target, float value, bool enabled);
+    // Replaces the words of text `index` / the target of link `index` (a language change);
+    // false for a bad index.
+    bool setText(int32_t index, const char* text);
+    bool setLinkTarget(int32_t index, const char* target);
     // Returns the index of the new picture.
     int32_t addPicture(CBitmap* bitmap, CCoord x, CCoord y);
     // Replaces picture `index` (the language's version-check picture); false for a bad index.

@@ -3,13 +3,22 @@
 set(BF_HELP_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(BF_HELP_BUNDLE_DIR "${BF_BUNDLE_DIR}/Contents/Resources/help")
 set(BF_HELP_VERSION "${PROJECT_VERSION}")
-configure_file("${BF_HELP_SOURCE_DIR}/version.html.in"
-               "${CMAKE_CURRENT_BINARY_DIR}/help/version.html" @ONLY)
-set(_bf_help_files
-  "${BF_HELP_SOURCE_DIR}/index.html"
-  "${BF_HELP_SOURCE_DIR}/presets.html"
-  "${BF_HELP_SOURCE_DIR}/help.css"
-  "${CMAKE_CURRENT_BINARY_DIR}/help/version.html")
+# Each page in English (page.html) and translated (page.<code>.html); the editor opens the
+# translation of the user's language when the folder holds it.
+set(_bf_help_files "${BF_HELP_SOURCE_DIR}/help.css")
+foreach(_language IN ITEMS "" de fr it es pt)
+  if(_language STREQUAL "")
+    set(_suffix ".html")
+  else()
+    set(_suffix ".${_language}.html")
+  endif()
+  configure_file("${BF_HELP_SOURCE_DIR}/version${_suffix}.in"
+                 "${CMAKE_CURRENT_BINARY_DIR}/help/version${_suffix}" @ONLY)
+  list(APPEND _bf_help_files
+    "${BF_HELP_SOURCE_DIR}/index${_suffix}"
+    "${BF_HELP_SOURCE_DIR}/presets${_suffix}"
+    "${CMAKE_CURRENT_BINARY_DIR}/help/version${_suffix}")
+endforeach()
 set(_bf_help_outputs)
 foreach(_file IN LISTS _bf_help_files)
   get_filename_component(_name "${_file}" NAME)

@@ -44,6 +44,28 @@ TEST(HelpLinks, FileUrisAndHelpFolders)
     EXPECT_EQ(helpPageUri("", kHelpPage), "");
 }
 
+TEST(HelpLinks, TranslatedPagesAndTheirFallback)
+{
+    EXPECT_EQ(translatedPageName("index.html", "de"), "index.de.html");
+    EXPECT_EQ(translatedPageName("README", "pt"), "README.pt");
+    EXPECT_EQ(translatedPageName("index.html", ""), "index.html");
+    EXPECT_EQ(translatedPageName("index.html", nullptr), "index.html");
+    // A help folder holding the German page only.
+    TempFolder bundle;
+    const fs::path help = fs::path(bundle.path()) / "Contents" / "Resources" / "help";
+    fs::create_directories(help);
+    fs::create_directories(fs::path(bundle.path()) / "Contents" / "x86_64-linux");
+    for (const char* page : {"index.html", "index.de.html"})
+        std::ofstream(help / page) << "<html></html>";
+    const std::string module =
+        (fs::path(bundle.path()) / "Contents" / "x86_64-linux").string() + "/";
+    EXPECT_TRUE(
+        helpPageUri(module, kHelpPage, "credits", "de").ends_with("/index.de.html#credits"));
+    EXPECT_TRUE(helpPageUri(module, kHelpPage, "", "fr").ends_with("/help/index.html"));
+    EXPECT_TRUE(helpPageUri(module, kHelpPage, "", nullptr).ends_with("/help/index.html"));
+    EXPECT_EQ(helpPageUri("", kHelpPage, "", "de"), "");
+}
+
 TEST(HelpLinks, BuildStamp)
 {
     const struct
@@ -170,6 +192,32 @@ TEST_F(EditorLinksTest, EveryLinkOpensAPageOfTheBundle)
     EXPECT_EQ(host->openedUrls().size(), opened);
     // The version page names the module's version.
     EXPECT_NE(readFile(pathOfUri(host->openedUrls().back())).find(">2.1.5.1<"), std::string::npos);
+}
+
+TEST_F(EditorLinksTest, LinksOpenThePagesOfTheUsersLanguage)
+{
+    // The bundle carries every page in the five other languages.
+    for (const char* code : {"de", "fr", "it", "es", "pt"})
+        for (const char* page : {kHelpPage, kPresetsPage, kVersionPage})
+            ASSERT_TRUE(fs::is_regular_file(fs::path(moduleFolder) / ".." / "Resources" / "help" /
+                                            translatedPageName(page, code)))
+                << page << " " << code;
+    openInBundle("fr");
+    gui->onProcessorValue(174, 0.f);
+    host->click(centreOf(159));
+    expectLastLinkLeadsTo("index.fr.html", "content_file");
+    host->click(centreOf(158));
+    // A language change reaches the about box's links; a page missing in that language opens
+    // in English.
+    fs::remove(fs::path(moduleFolder) / ".." / "Resources" / "help" / "version.es.html");
+    gui->setLanguage(4);
+    host->click(centreOf(155));
+    ASSERT_EQ(gui->getFrame()->getModalView(), gui->getAboutView());
+    const CPoint origin = gui->getAboutView()->getViewSize().getTopLeft();
+    host->click(origin + CPoint(500, 342));
+    expectLastLinkLeadsTo("index.es.html", "credits");
+    host->click(origin + CPoint(700, 540));
+    expectLastLinkLeadsTo("version.html", "");
 }
 
 TEST_F(EditorLinksTest, TheFirstRunScreensNoticeOpensTheSettingsHelp)

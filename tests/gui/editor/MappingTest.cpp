@@ -395,6 +395,24 @@ TEST_F(MappingPresetTest, SaveClearLoadGivesTheSameValuesBack)
     EXPECT_EQ(after, before);
 }
 
+TEST_F(MappingPresetTest, TheChoosersSpeakTheLanguageChosenOnThePage)
+{
+    openSettings();
+    answerWith("");
+    gui->setLanguage(3);
+    host->click(windowPoint(171));
+    host->advanceTime(1);  // the chooser ends
+    host->click(windowPoint(172));
+    host->advanceTime(1);
+    ASSERT_EQ(host->fileSelectorRequests().size(), 2u);
+    const FileSelectorRequest& save = host->fileSelectorRequests()[0];
+    EXPECT_EQ(save.title, "Salva mappatura MIDI");
+    ASSERT_FALSE(save.extensions.empty());
+    EXPECT_EQ(save.extensions[0].getDescription(), "Mappatura MIDI");
+    EXPECT_EQ(save.defaultExtension, "BFGmap");
+    EXPECT_EQ(host->fileSelectorRequests()[1].title, "Carica mappatura MIDI");
+}
+
 TEST_F(MappingPresetTest, SavingAFailingMappingShowsWhyAndAsksForNoFile)
 {
     openSettings();

@@ -278,6 +278,42 @@ TEST_F(Exporter, CopyFilePathPutsTheTemporaryFilesPathOnTheClipboard)
     expectMidiFile(world.temporaryPath(), beatNotes());
 }
 
+TEST_F(Exporter, TheMenuNoticesAndChooserSpeakTheEditorsLanguage)
+{
+    exporter->setLanguage(5);
+    rightClickMenu(item(0));
+    EXPECT_EQ(exporter->getMenu()->getItemText(CGuiMidiExporter::kSaveFile),
+              "Guardar ficheiro MIDI\xE2\x80\xA6");
+    EXPECT_EQ(exporter->getMenu()->getItemText(CGuiMidiExporter::kCopyPath),
+              "Copiar caminho do ficheiro");
+    // A change while the menu is up closes it; the next one speaks the new language.
+    exporter->setLanguage(1);
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    rightClickMenu(item(0));
+    EXPECT_EQ(exporter->getMenu()->getItemText(CGuiMidiExporter::kCopyPath), "Dateipfad kopieren");
+    choose(CGuiMidiExporter::kSaveFile);
+    host->advanceTime(10);  // the chooser ends without a file
+    ASSERT_EQ(host->fileSelectorRequests().size(), 1u);
+    const FileSelectorRequest& asked = host->fileSelectorRequests()[0];
+    EXPECT_EQ(asked.title, "MIDI-Datei speichern");
+    ASSERT_FALSE(asked.extensions.empty());
+    EXPECT_EQ(asked.extensions[0].getDescription(), "MIDI-Datei");
+
+    const std::string path = world.root / "missing/groove.mid";
+    host->setFileSelectorHandler([&](const FileSelectorRequest&, std::vector<std::string>& paths) {
+        paths.push_back(path);
+        return true;
+    });
+    EXPECT_FALSE(saveAs(item(0)));
+    EXPECT_EQ(exporter->getNotice()->getText(),
+              "Die MIDI-Datei konnte nicht unter " + path + " gespeichert werden.");
+    // A language without texts speaks English.
+    exporter->setLanguage(9);
+    EXPECT_FALSE(saveAs(item(0)));
+    EXPECT_EQ(exporter->getNotice()->getText(),
+              "The MIDI file could not be written to " + path + ".");
+}
+
 TEST_F(Exporter, SaveMidiFileWritesWhereTheUserChose)
 {
     const std::string chosen = world.root / "My groove.mid";

@@ -1,0 +1,107 @@
+#include "gui/editor/Texts.h"
+
+#include "gui/editor/Language.h"
+
+namespace bf::editor {
+
+// clang-format off
+// Columns: en, de, fr, it, es, pt.
+const TextRow kTexts[kTextCount] = {
+    // SaveMidiFileItem
+    {{"Save MIDI file…", "MIDI-Datei speichern…", "Enregistrer le fichier MIDI…",
+      "Salva file MIDI…", "Guardar archivo MIDI…", "Guardar ficheiro MIDI…"}},
+    // CopyFilePathItem
+    {{"Copy file path", "Dateipfad kopieren", "Copier le chemin du fichier",
+      "Copia percorso del file", "Copiar ruta del archivo", "Copiar caminho do ficheiro"}},
+    // MidiNotWrittenTo
+    {{"The MIDI file could not be written to {}.",
+      "Die MIDI-Datei konnte nicht unter {} gespeichert werden.",
+      "Impossible d’enregistrer le fichier MIDI sous {}.",
+      "Impossibile salvare il file MIDI in {}.",
+      "No se pudo guardar el archivo MIDI en {}.",
+      "Não foi possível guardar o ficheiro MIDI em {}."}},
+    // ExportPathTooLong
+    {{"The MIDI file could not be written: the export folder's path is too long.",
+      "Die MIDI-Datei konnte nicht gespeichert werden: Der Pfad des Exportordners ist zu lang.",
+      "Impossible d’enregistrer le fichier MIDI\u00A0: le chemin du dossier d’exportation est trop long.",
+      "Impossibile salvare il file MIDI: il percorso della cartella di esportazione è troppo lungo.",
+      "No se pudo guardar el archivo MIDI: la ruta de la carpeta de exportación es demasiado larga.",
+      "Não foi possível guardar o ficheiro MIDI: o caminho da pasta de exportação é demasiado longo."}},
+    // ClipboardFailed
+    {{"The file path could not be put on the clipboard.",
+      "Der Dateipfad konnte nicht in die Zwischenablage kopiert werden.",
+      "Impossible de copier le chemin du fichier dans le presse-papiers.",
+      "Impossibile copiare il percorso del file negli appunti.",
+      "No se pudo copiar la ruta del archivo al portapapeles.",
+      "Não foi possível copiar o caminho do ficheiro para a área de transferência."}},
+    // SaveMidiFileTitle
+    {{"Save MIDI file", "MIDI-Datei speichern", "Enregistrer le fichier MIDI", "Salva file MIDI",
+      "Guardar archivo MIDI", "Guardar ficheiro MIDI"}},
+    // MidiFileFilter
+    {{"MIDI file", "MIDI-Datei", "Fichier MIDI", "File MIDI", "Archivo MIDI", "Ficheiro MIDI"}},
+    // SaveMappingTitle
+    {{"save midi mapping", "MIDI-Belegung speichern", "Enregistrer l’affectation MIDI",
+      "Salva mappatura MIDI", "Guardar asignación MIDI", "Guardar mapeamento MIDI"}},
+    // LoadMappingTitle
+    {{"load midi mapping", "MIDI-Belegung laden", "Charger une affectation MIDI",
+      "Carica mappatura MIDI", "Cargar asignación MIDI", "Carregar mapeamento MIDI"}},
+    // MappingFilter
+    {{"midi mapping", "MIDI-Belegung", "Affectation MIDI", "Mappatura MIDI", "Asignación MIDI",
+      "Mapeamento MIDI"}},
+    // AboutBuild
+    {{"Build: ", "Erstellt: ", "Compilation : ", "Compilazione: ", "Compilación: ", "Compilação: "}},
+    // AboutConcept
+    {{"Information about concept and design: ", "Infos zu Konzept und Design: ",
+      "Concept et design : ", "Info su concept e design: ", "Concepto y diseño: ",
+      "Conceito e design: "}},
+    // AboutHelpPages
+    {{"Boomforge help pages", "Boomforge-Hilfeseiten", "Pages d'aide de Boomforge",
+      "Pagine di aiuto di Boomforge", "Páginas de ayuda de Boomforge",
+      "Páginas de ajuda do Boomforge"}},
+    // AboutProgramming
+    {{"programming: ", "Programmierung: ", "Programmation : ", "Programmazione: ",
+      "Programación: ", "Programação: "}},
+    // AboutProject
+    {{"the Boomforge project", "das Boomforge-Projekt", "le projet Boomforge",
+      "il progetto Boomforge", "el proyecto Boomforge", "o projeto Boomforge"}},
+    // Output
+    {{"Out {}", "Ausg. {}", "Sort. {}", "Usc. {}", "Sal. {}", "Saída {}"}},
+    // AllChannels
+    {{"All", "Alle", "Tous", "Tutti", "Todos", "Todos"}},
+    // OneBar
+    {{"1 Bar", "1 Takt", "1 mes.", "1 batt.", "1 comp.", "1 comp."}},
+    // Bars
+    {{"{} Bars", "{} Takte", "{} mes.", "{} batt.", "{} comp.", "{} comp."}},
+    // NoNote
+    {{"NONE", "KEINE", "AUCUNE", "NESSUNA", "NINGUNA", "NENHUMA"}},
+};
+// clang-format on
+
+const char* lookUpText(const TextRow* rows, int32_t rowCount, int32_t id, int32_t language)
+{
+    if (rows == nullptr || id < 0 || id >= rowCount)
+        return "";
+    const TextRow& row = rows[id];
+    if (language >= 0 && language < kLanguageCount) {
+        const char* words = row.words[language];
+        if (words != nullptr && *words != 0)
+            return words;
+    }
+    return row.words[0] != nullptr ? row.words[0] : "";
+}
+
+const char* uiText(TextId id, int32_t language)
+{
+    return lookUpText(kTexts, kTextCount, static_cast<int32_t>(id), language);
+}
+
+std::string uiText(TextId id, int32_t language, std::string_view argument)
+{
+    std::string text = uiText(id, language);
+    const size_t mark = text.find("{}");
+    if (mark != std::string::npos)
+        text.replace(mark, 2, argument);
+    return text;
+}
+
+}  // namespace bf::editor
