@@ -65,7 +65,7 @@ const TextRow kTexts[kTextCount] = {
     {{"the Boomforge project", "das Boomforge-Projekt", "le projet Boomforge",
       "il progetto Boomforge", "el proyecto Boomforge", "o projeto Boomforge"}},
     // Output
-    {{"Out {}", "Ausg. {}", "Sort. {}", "Usc. {}", "Sal. {}", "Saí. {}"}},
+    {{"Out {}", "Ausg. {}", "Sort. {}", "Usc. {}", "Sal. {}", "Saíd. {}"}},
     // AllChannels
     {{"All", "Alle", "Tous", "Tutti", "Todos", "Todos"}},
     // OneBar

@@ -73,7 +73,7 @@ TEST(Texts, ListEntriesAndNoteNames)
         int32_t language;
         const char* text;
     } cases[] = {
-        {0, 0, "Out 1"},    {7, 0, "Out 8"},   {2, 1, "Ausg. 3"}, {7, 5, "Saí. 8"},
+        {0, 0, "Out 1"},    {7, 0, "Out 8"},   {2, 1, "Ausg. 3"}, {7, 5, "Saíd. 8"},
         {8, 0, "All"},      {8, 2, "Tous"},    {9, 1, "1"},       {24, 4, "16"},
         {25, 0, "1 Bar"},   {25, 1, "1 Takt"}, {26, 0, "2 Bars"}, {32, 4, "8 comp."},
         {29, 3, "5 batt."}, {32, 9, "8 Bars"}, {33, 0, ""},       {-1, 0, ""},
