@@ -3,6 +3,7 @@
 // to read the file, while the drag is in progress. The pointer is moved by xdotool from a
 // thread of the test (the user's hand), never by the loop's thread.
 #include "ExportSupport.h"
+#include "X11ExportFixture.h"
 #include "gui/editor/GuiExport.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/platform/PlatformFrame.h"
@@ -27,20 +28,14 @@ namespace {
 
 using viewhost::XdndTarget;
 
-class SameThreadDrop : public ::testing::Test
+class SameThreadDrop : public X11ExportFixture
 {
 protected:
     void SetUp() override
     {
-        std::string why;
-        if (!xvfb.start(why))
-            GTEST_SKIP() << why;
-        if (!haveProgram("xdotool"))
-            GTEST_SKIP() << "xdotool is not installed";
-        host = xcb_connect(nullptr, nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(host));
-        screen = xcb_setup_roots_iterator(xcb_get_setup(host)).data;
-        parent = window(0, 0, 600, 400);
+        X11ExportFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         loop.addFileDescriptor(xcb_get_file_descriptor(host), [this] { serveHost(); });
         // The host's clock: a timer whose longest gap tells whether the loop ever stalled.
         loop.addTimer(5, [this] {
@@ -49,40 +44,13 @@ protected:
                 longestGap = now - *lastTick;
             lastTick = now;
         });
-
-        frame = new CFrame(CRect(0, 0, 600, 400), nullptr);
-        row = new CView(CRect(20, 40, 300, 60));
-        frame->addView(row);
-        PlatformFrameConfig config;
-        config.runLoop = &loop;
-        ASSERT_TRUE(frame->open(reinterpret_cast<void*>(static_cast<uintptr_t>(parent)),
-                                PlatformType::kX11EmbedWindowID, &config));
-        loop.runFor(300);
-        exporter = std::make_unique<CGuiMidiExporter>(frame, world.store, &world.library);
     }
     void TearDown() override
     {
-        exporter.reset();
-        if (frame != nullptr)
-            frame->close();
         target.reset();
-        if (host != nullptr)
-            xcb_disconnect(host);
-        xvfb.stop();
+        X11ExportFixture::TearDown();
     }
 
-    xcb_window_t window(int x, int y, int width, int height)
-    {
-        const xcb_window_t w = xcb_generate_id(host);
-        const uint32_t values[] = {1};
-        xcb_create_window(host, XCB_COPY_FROM_PARENT, w, screen->root, static_cast<int16_t>(x),
-                          static_cast<int16_t>(y), static_cast<uint16_t>(width),
-                          static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(host, w);
-        xcb_flush(host);
-        return w;
-    }
     // A track window at 1000, 100 whose target behaves as told.
     void makeTarget(XdndTarget::Behaviour behaviour = XdndTarget::Behaviour())
     {
@@ -142,24 +110,8 @@ protected:
         xcb_flush(host);
         return free;
     }
-    static MidiExportRequest item(int32_t groove)
-    {
-        MidiExportRequest r;
-        r.slot = GrooveFixture::grooveSlot(groove);
-        return r;
-    }
-
     using Clock = std::chrono::steady_clock;
-    ExportWorld world;
-    XvfbServer xvfb;
-    xcb_connection_t* host = nullptr;
-    xcb_screen_t* screen = nullptr;
-    xcb_window_t parent = 0;
     xcb_window_t track = 0;
-    PollRunLoop loop;
-    CFrame* frame = nullptr;
-    CView* row = nullptr;
-    std::unique_ptr<CGuiMidiExporter> exporter;
     std::unique_ptr<XdndTarget> target;
     std::optional<DragResult> result;
     bool readWhileDragging = false;

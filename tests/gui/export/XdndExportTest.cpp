@@ -4,6 +4,7 @@
 // other clients.
 #include "DropTargetProcess.h"
 #include "ExportSupport.h"
+#include "X11ExportFixture.h"
 #include "gui/editor/GuiExport.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/x11/ChildProcess.h"
@@ -33,45 +34,9 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return internAtom(c, name);
 }
 
-class XdndExport : public ::testing::Test
+class XdndExport : public X11ExportFixture
 {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        if (!xvfb.start(why))
-            GTEST_SKIP() << why;
-        if (!haveProgram("xdotool"))
-            GTEST_SKIP() << "xdotool is not installed";
-        connection = xcb_connect(nullptr, nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(connection));
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        parent = xcb_generate_id(connection);
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, parent, screen->root, 0, 0, 600, 400, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        xcb_map_window(connection, parent);
-        xcb_flush(connection);
-
-        frame = new CFrame(CRect(0, 0, 600, 400), nullptr);
-        row = new CView(CRect(20, 40, 300, 60));
-        frame->addView(row);
-        PlatformFrameConfig config;
-        config.runLoop = &loop;
-        ASSERT_TRUE(frame->open(reinterpret_cast<void*>(static_cast<uintptr_t>(parent)),
-                                PlatformType::kX11EmbedWindowID, &config));
-        loop.runFor(300);
-        exporter = std::make_unique<CGuiMidiExporter>(frame, world.store, &world.library);
-    }
-    void TearDown() override
-    {
-        exporter.reset();
-        if (frame != nullptr)
-            frame->close();
-        if (connection != nullptr)
-            xcb_disconnect(connection);
-        xvfb.stop();
-    }
-
     // Presses on the row, then moves the pointer to (x, y) and lets go, while the exporter's
     // drag runs. Returns the drag's result.
     DragResult dragTo(const MidiExportRequest& request, int x, int y)
@@ -96,21 +61,6 @@ protected:
         return result.value_or(kDragError);
     }
 
-    static MidiExportRequest item(int32_t groove)
-    {
-        MidiExportRequest r;
-        r.slot = GrooveFixture::grooveSlot(groove);
-        return r;
-    }
-
-    ExportWorld world;
-    XvfbServer xvfb;
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t parent = 0;
-    PollRunLoop loop;
-    CFrame* frame = nullptr;
-    CView* row = nullptr;
-    std::unique_ptr<CGuiMidiExporter> exporter;
     double dragSeconds = 0;
 };
 
@@ -230,11 +180,11 @@ TEST_F(XdndExport, CopyFilePathServesThePathToOtherClientsUntilOneTakesTheClipbo
     EXPECT_EQ(readClipboard(loop, "image/png"), "<none>");
 
     // Another client takes the clipboard: the frame lets go.
-    const xcb_window_t other = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, other, parent, 0, 0, 1, 1, 0,
+    const xcb_window_t other = xcb_generate_id(host);
+    xcb_create_window(host, XCB_COPY_FROM_PARENT, other, parent, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(connection, other, atom(connection, "CLIPBOARD"), XCB_CURRENT_TIME);
-    xcb_flush(connection);
+    xcb_set_selection_owner(host, other, atom(host, "CLIPBOARD"), XCB_CURRENT_TIME);
+    xcb_flush(host);
     loop.runFor(200);
     // The frame may own it again.
     ASSERT_TRUE(exporter->copyPath(item(1)));
