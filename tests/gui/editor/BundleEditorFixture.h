@@ -12,6 +12,7 @@
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "tests/support/DevelopmentFolder.h"
+#include "tests/support/GrooveFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,26 @@ protected:
                         peak = std::max(peak, std::fabs(block->outputs().channel(bus, ch)[i]));
         }
         return peak;
+    }
+
+    // Puts the fixture's groove library ("gd.bin", "gr.bin") into the development folder, where
+    // the plug-in and its editor read theirs.
+    void writeGrooveLibrary(GrooveFixture& fixture) const
+    {
+        const std::string catalogue = fixture.catalogue();
+        std::ofstream(folder.path() + "/gd.bin", std::ios::binary)
+            .write(catalogue.data(), static_cast<std::streamsize>(catalogue.size()));
+        std::ofstream(folder.path() + "/gr.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(fixture.block().data()),
+                   static_cast<std::streamsize>(fixture.block().size()));
+    }
+    // The centre of a view in frame coordinates (unzoomed).
+    static CPoint centre(CView* view)
+    {
+        const CRect& r = view->getViewSize();
+        CPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        view->getParentView()->localToFrame(p);
+        return p;
     }
 
     ScratchFolder folder;

@@ -153,23 +153,11 @@ protected:
             .fill({{49, 110, 0.0, 0.2}, {49, 100, 0.5, 0.2}});
         fixture.groove({{38, 100, 0.0, 0.1}, {38, 80, 0.5, 0.1}});
         fixture.groove({{42, 70, 0.125, 0.05}, {42, 70, 0.625, 0.05}});
-        const std::string catalogue = fixture.catalogue();
-        std::ofstream(folder.path() + "/gd.bin", std::ios::binary)
-            .write(catalogue.data(), static_cast<std::streamsize>(catalogue.size()));
-        std::ofstream(folder.path() + "/gr.bin", std::ios::binary)
-            .write(reinterpret_cast<const char*>(fixture.block().data()),
-                   static_cast<std::streamsize>(fixture.block().size()));
+        writeGrooveLibrary(fixture);
     }
     double openingPage() const override { return 0.5; }
 
     COrvListControl* list(int32_t index) const { return gui->browserList(index); }
-    CPoint centre(CView* view) const
-    {
-        const CRect& r = view->getViewSize();
-        CPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        view->getParentView()->localToFrame(p);
-        return p;
-    }
     void clickRow(int32_t index, int32_t row) { frame->click(centre(list(index)->row(row))); }
     void clickControl(int32_t index) { frame->click(centre(gui->control(index))); }
     // Renders `samples` at `tempo` with MIDI out on and returns the note-ons sent.

@@ -46,22 +46,10 @@ protected:
         GrooveFixture fixture;
         fixture.groove({{36, 100, 0.0, 0.1}, {38, 90, 0.25, 0.1}, {36, 80, 1.5, 0.1}});
         fixture.groove({{38, 100, 0.0, 0.1}, {36, 100, 0.5, 0.1}});
-        const std::string catalogue = fixture.catalogue();
-        std::ofstream(folder.path() + "/gd.bin", std::ios::binary)
-            .write(catalogue.data(), static_cast<std::streamsize>(catalogue.size()));
-        std::ofstream(folder.path() + "/gr.bin", std::ios::binary)
-            .write(reinterpret_cast<const char*>(fixture.block().data()),
-                   static_cast<std::streamsize>(fixture.block().size()));
+        writeGrooveLibrary(fixture);
     }
     double openingPage() const override { return 0.5; }
 
-    CPoint centre(CView* view) const
-    {
-        const CRect& r = view->getViewSize();
-        CPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        view->getParentView()->localToFrame(p);
-        return p;
-    }
     CPoint rowPoint(int32_t row) const { return centre(gui->browserList(kGrooveList)->row(row)); }
     void dragTo(CPoint from, CPoint to)
     {
