@@ -22,14 +22,12 @@ public:
     DropStrip(const DropStrip&) = delete;
     DropStrip& operator=(const DropStrip&) = delete;
 
-    bool ok() const { return window_ != 0; }
     // Moves the strip to x, y (root coordinates) and makes it `width` wide.
     void place(int x, int y, int width);
     // Takes the host connection's events that belong to the strip.
     void handle(const xcb_generic_event_t* event);
     // Writes what the strip shows as a PNG file.
     bool screenshot(const std::string& path) const;
-    const XdndTarget& target() const { return *target_; }
     // The host's loop: each drop is reported with the longest gap between its turns since the
     // drag entered the strip.
     void setLoop(HostRunLoop* loop);

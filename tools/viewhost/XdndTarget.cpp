@@ -66,14 +66,6 @@ void XdndTarget::proxyFor(xcb_window_t window)
     xcb_flush(c_);
 }
 
-void XdndTarget::setArea(int x, int y, int width, int height)
-{
-    areaX_ = x;
-    areaY_ = y;
-    areaWidth_ = width;
-    areaHeight_ = height;
-}
-
 void XdndTarget::send(xcb_window_t to, xcb_atom_t type, uint32_t d1, uint32_t d2, uint32_t d3,
                       uint32_t d4)
 {
@@ -206,25 +198,12 @@ bool XdndTarget::handle(const xcb_generic_event_t* event)
     if (from != source_ || source_ == XCB_NONE)
         return true;  // a message of a drag we never saw enter
     if (e->type == position_) {
-        ++positions_;
         if (dropping_ || !behaviour_.answer)
             return true;
-        const int16_t rootX = static_cast<int16_t>(e->data.data32[2] >> 16);
-        const int16_t rootY = static_cast<int16_t>(e->data.data32[2] & 0xffff);
-        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-            c_,
-            xcb_translate_coordinates(c_, xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root,
-                                      served_, rootX, rootY),
-            nullptr);
-        bool inside = false;
-        if (at != nullptr) {
-            inside = at->dst_x >= areaX_ && at->dst_y >= areaY_ &&
-                     at->dst_x < areaX_ + areaWidth_ && at->dst_y < areaY_ + areaHeight_;
-            std::free(at);
-        }
+        // The whole window takes drops: positions come only while the pointer is over it.
         const xcb_atom_t wanted = behaviour_.plainTextOnly ? textPlain_ : uriList_;
         const bool offered = std::find(types_.begin(), types_.end(), wanted) != types_.end();
-        accepted_ = inside && offered && behaviour_.accept;
+        accepted_ = offered && behaviour_.accept;
         send(source_, status_, accepted_ ? 3u : 2u, 0, 0,
              accepted_ ? actionCopy_ : xcb_atom_t{XCB_ATOM_NONE});
         setHovering(accepted_);

@@ -36,13 +36,12 @@ public:
         bool midi = false;      // the file read as a standard MIDI file
     };
 
-    // Makes `window` of `connection` XDND-aware; the area (window pixels) takes drops.
+    // Makes `window` of `connection` XDND-aware; the whole window takes drops.
     XdndTarget(xcb_connection_t* connection, xcb_window_t window);
     XdndTarget(xcb_connection_t* connection, xcb_window_t window, Behaviour behaviour);
     XdndTarget(const XdndTarget&) = delete;
     XdndTarget& operator=(const XdndTarget&) = delete;
 
-    void setArea(int x, int y, int width, int height);
     // Makes this target's window the XdndProxy of `window` (as desktops route drops to a
     // window of another program or thread): drags over `window` are served here.
     void proxyFor(xcb_window_t window);
@@ -50,10 +49,8 @@ public:
     bool handle(const xcb_generic_event_t* event);
 
     const std::vector<Drop>& drops() const { return drops_; }
-    // Something is being dragged over the area and was accepted.
+    // Something is being dragged over the window and was accepted.
     bool hovering() const { return hovering_; }
-    // Positions and drops seen (for tests).
-    int positions() const { return positions_; }
     // Called after each drop has been read.
     std::function<void(const Drop&)> onDrop;
     // Called when a drag enters the window.
@@ -74,7 +71,6 @@ private:
     xcb_window_t window_;
     xcb_window_t served_;  // the window drags are over: this one, or the one proxied
     Behaviour behaviour_;
-    int areaX_ = 0, areaY_ = 0, areaWidth_ = 1 << 15, areaHeight_ = 1 << 15;
     xcb_atom_t enter_, position_, status_, leave_, drop_, finished_, actionCopy_, typeList_,
         selection_, uriList_, textPlain_, property_;
 
@@ -86,7 +82,6 @@ private:
     uint32_t dropTime_ = XCB_CURRENT_TIME;
     std::string data_;
     bool hovering_ = false;
-    int positions_ = 0;
     std::vector<Drop> drops_;
 };
 
