@@ -15,8 +15,22 @@ using editor::uiText;
 
 namespace {
 
-// Top-left corner of the picker on the kit page, and its size.
-const CRect kPickerRect(16, 10, 16 + 330, 10 + 40);
+// The picker on the kit page: top right, clear of the logo and the cymbals.
+const CRect kPickerRect(676, 10, 676 + 256, 10 + 40);
+
+// Longest source shown in a menu row (bytes).
+constexpr size_t kMenuSourceBytes = 60;
+
+// `text` cut to at most `bytes` bytes at a character boundary, with an ellipsis when cut.
+std::string shortened(const std::string& text, size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "\u2026";
+}
 
 bool sameKit(const KitInfo& kit, const std::string& playing)
 {
@@ -60,13 +74,12 @@ std::vector<std::string> CGui::readKitMenu()
     const std::string playing = controller != nullptr ? controller->kitStatus().playing : "";
     std::vector<std::string> rows;
     for (const KitInfo& kit : kits_) {
-        std::string row = (sameKit(kit, playing) ? "\u2022 " : "   ") + kit.name;
-        if (kit.isDefault)
-            row += " (" + std::string(uiText(TextId::DefaultKit, languageIndex)) + ")";
+        std::string row = sameKit(kit, playing) ? "\u2022 " : "   ";
+        row += kit.isDefault ? std::string(uiText(TextId::DefaultKit, languageIndex)) : kit.name;
         if (kit.isUser)
             row += " (" + std::string(uiText(TextId::YourKit, languageIndex)) + ")";
         if (!kit.source.empty())
-            row += " \u2014 " + kit.source.substr(0, 80);
+            row += " \u2014 " + shortened(kit.source, kMenuSourceBytes);
         rows.push_back(std::move(row));
     }
     return rows;
