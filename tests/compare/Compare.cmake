@@ -163,7 +163,7 @@ elseif(STEP STREQUAL "render")
     file(COPY_FILE "${WORK}/Boomforge-Content.bfg" "${_to}/Kits/Other.bfg")
   endforeach()
   run(native listed ${NATIVE_BOOMFORGE} kits --bundle linux-kit/Boomforge64.vst3)
-  if(NOT listed MATCHES "^Other\n")
+  if(NOT listed MATCHES "Kits/Other\\.bfg\n")
     message(FATAL_ERROR "The Linux bundle does not list its kit Other:\n${listed}")
   endif()
   run(native unused ${NATIVE_BOOMFORGE} render demo.mid -o linux-kit.wav --bits 32

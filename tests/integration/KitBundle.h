@@ -19,6 +19,14 @@
 
 namespace bf::test {
 
+#if defined(_WIN32)
+inline constexpr const char* kBinariesFolder = "Contents/x86_64-win";
+inline constexpr const char* kModuleFile = "Boomforge64.vst3";
+#else
+inline constexpr const char* kBinariesFolder = "Contents/x86_64-linux";
+inline constexpr const char* kModuleFile = "Boomforge64.so";
+#endif
+
 inline constexpr float kDefaultLevel = 0.5f;
 inline constexpr float kBrightLevel = 0.3f;
 inline constexpr int32_t kKitBlock = 256;
@@ -40,12 +48,11 @@ public:
     KitBundle()
     {
         namespace fs = std::filesystem;
-        const fs::path binaries =
-            fs::path(folder.path()) / "Boomforge64.vst3/Contents/x86_64-linux";
+        const fs::path binaries = fs::path(folder.path()) / "Boomforge64.vst3" / kBinariesFolder;
         fs::create_directories(binaries / "Kits");
         fs::create_directories(fs::path(dev.path()));
-        fs::copy_file(fs::path(kBundlePath) / "Contents/x86_64-linux/Boomforge64.so",
-                      binaries / "Boomforge64.so");
+        fs::copy_file(fs::path(kBundlePath) / kBinariesFolder / kModuleFile,
+                      binaries / kModuleFile);
         EXPECT_TRUE(writeContentFile((binaries / "Boomforge-Content.bfg").string(),
                                      rampKit(kDefaultLevel)));
         EXPECT_TRUE(

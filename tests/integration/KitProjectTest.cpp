@@ -101,8 +101,8 @@ TEST(KitProject, MissingKitPlaysTheDefaultKitAndIsReportedOnce)
         LoadedPlugin p = bundle.open();
         plainPeak = playPeak(*p.instance);
     }
-    std::filesystem::remove(std::filesystem::path(bundle.path) /
-                            "Contents/x86_64-linux/Kits/Bright.bfg");
+    std::filesystem::remove(std::filesystem::path(bundle.path) / kBinariesFolder /
+                            "Kits/Bright.bfg");
 
     LoadedPlugin p = bundle.open();
     ASSERT_EQ(p.instance->setState(state), kResultOk);
