@@ -5,6 +5,7 @@
 #include "content/XmlReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "settings/FileHelpers.h"
 #include "settings/SettingsStore.h"
 
 #include <algorithm>
@@ -157,10 +158,22 @@ std::vector<KitInfo> kitsIn(const std::string& folder, bool user)
 std::string userKitFolder(bool create) noexcept
 {
     try {
+        // The folder the settings are written to (SettingsStore::WritePath), without making
+        // the documents chain unless asked to.
         const SettingsStore store;
-        std::string folder = store.WritePath(kKitFolderName);
-        if (folder.empty())
+        std::string base;
+        if (const auto folder = store.GetSettingsOverrideFolder())
+            base = *folder;
+        else if (!store.folders().developerFolder.empty() &&
+                 IsDirectoryPath(store.folders().developerFolder))
+            base = store.folders().developerFolder;
+        else
+            base = store.DocumentsSettingsFolder(create);
+        if (base.empty())
             return {};
+        if (base.back() != '/' && base.back() != platform::kPathSeparator)
+            base += platform::kPathSeparator;
+        const std::string folder = base + kKitFolderName;
         if (create) {
             std::error_code ec;
             std::filesystem::create_directories(platform::pathFromUtf8(folder), ec);

@@ -3,6 +3,7 @@
 #include "engine/ValueEncoding.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -46,9 +47,21 @@ void CPlug::loadKit(double rate)
     // The chosen kit, loaded here and now: whatever a worker still loads is older.
     kitLoader_.dropPending();
     int32_t pieceCount = 0;
-    const std::unique_ptr<PreparedKit> kit(new (std::nothrow) PreparedKit());
+    std::unique_ptr<PreparedKit> kit(new (std::nothrow) PreparedKit());
     if (kit) {
         loadKitInto(kitRequest(rate), *kit);
+        if (kit->pieceCount <= 0 && !kitName_.empty() && kitSource_.empty()) {
+            // A chosen kit that loads nothing (a damaged file) gives way to the default kit,
+            // reported like a missing one.
+            const std::string wanted = kitName_;
+            kitName_.clear();
+            kit.reset(new (std::nothrow) PreparedKit());
+            if (!kit)
+                return;
+            loadKitInto(kitRequest(rate), *kit);
+            kit->missing = true;
+            std::snprintf(kit->wanted, sizeof kit->wanted, "%s", wanted.c_str());
+        }
         pieceCount = kit->pieceCount;
         synth_.swapKit(kit->synth);
         kitApplied_ = kitGeneration_;

@@ -720,7 +720,8 @@ void CVst3Plugin::sendNotices()
                 const bool missing = (m.index & 2) != 0;
                 if (adopted)
                     m_playingKit = playing;
-                if (missing)
+                // A kit that is missing or loaded nothing is no longer the choice.
+                if (missing || !adopted)
                     forgetMissingKit(wanted);
                 sendKitState(m_playingKit, missing ? wanted : std::string(), !adopted);
                 break;

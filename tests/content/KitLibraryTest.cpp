@@ -5,7 +5,9 @@
 #include "content/KitLibrary.h"
 #include "tests/content/ContentFixture.h"
 #include "tests/settings/TempFolder.h"
+#include "tests/support/DevelopmentFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -183,6 +185,20 @@ TEST_F(KitLibraryTest, UserKitFolderComesAfterTheShippedKits)
     int32_t note = -1;
     ASSERT_TRUE(content.pieceName(0, name, note));
     EXPECT_STREQ(name, "my piece");
+}
+
+// The user's kit folder lies in the folder the settings are written to (here the developer
+// folder) and is made only when asked.
+TEST(KitLibrary, UserKitFolderIsKitsInTheSettingsFolderAndMadeOnRequest)
+{
+    test::TempFolder temp;
+    const std::string settings = temp.folder("settings");
+    test::ScopedEnv dev("BFORG_DEV_DIR", settings.c_str());
+    const std::string expected = temp / "settings/Kits/";
+    EXPECT_EQ(userKitFolder(false), expected);
+    EXPECT_FALSE(std::filesystem::exists(expected));
+    EXPECT_EQ(userKitFolder(true), expected);
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
 }
 
 TEST(KitLibrary, ModuleWithoutContentHasNoKits)

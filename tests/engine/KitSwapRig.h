@@ -1,6 +1,6 @@
-// A core with a module folder of two kits: the default kit, whose pieces are constant sounds of
-// level 0.5, and "Soft" in the Kits folder, the same pieces at level 0.25 and named Soft…. The
-// core counts the kit swaps it reports.
+// A core with a module folder of kits: the default kit, whose pieces are constant sounds of
+// level 0.5, "Soft" in the Kits folder, the same pieces at level 0.25 and named Soft…, and
+// "Empty", which defines no piece. The core counts the kit swaps it reports.
 #pragma once
 
 #include "RecordingPlug.h"
@@ -24,7 +24,8 @@ public:
     // RT-safe: atomics and fixed buffers only.
     void kitSwapped(const PreparedKit& kit, bool adopted) override
     {
-        std::memcpy(playing, kit.name, sizeof playing);
+        if (adopted)
+            std::memcpy(playing, kit.name, sizeof playing);
         missing.store(kit.missing);
         rejected.fetch_add(adopted ? 0 : 1);
         swaps.fetch_add(adopted ? 1 : 0);
@@ -59,6 +60,8 @@ public:
         EXPECT_TRUE(
             writeContentFile(module + "Boomforge-Content.bfg", levelKit(kDefaultLevel, "Piece")));
         EXPECT_TRUE(writeContentFile(module + "Kits/Soft.bfg", levelKit(kSoftLevel, "Soft")));
+        // Listed (its definitions read) but defining no piece.
+        EXPECT_TRUE(writeContentFile(module + "Kits/Empty.bfg", {}));
         ContentSources sources;
         sources.moduleFolder = module;
         plug.setKitSources(sources);

@@ -56,26 +56,39 @@ TEST(KitSwap, OldKitPlaysOnUntilTheSwapThenFadesWithinTheFade)
     EXPECT_EQ(rig.plug.kitLoadCount(), 2);
 }
 
-TEST(KitSwap, MissingKitLeavesTheDefaultKitAndSaysWhichWasMissing)
+TEST(KitSwap, MissingOrEmptyKitLeavesTheDefaultKitAndSaysWhichWasMissing)
 {
     // Chosen before the first load (a project opened before activation) and while playing.
-    for (const bool playing : {false, true}) {
-        KitSwapRig rig;
-        if (!playing)
-            rig.plug.chooseKit("Gone");
-        rig.activate(48000.0);
-        if (playing) {
-            rig.plug.chooseKit("Gone");
-            ASSERT_TRUE(rig.renderUntilSwapped(kBlock)) << playing;
-            rig.plug.forgetMissingKit("Gone");
+    for (const char* kit : {"Gone", "Empty"}) {
+        for (const bool playing : {false, true}) {
+            SCOPED_TRACE(std::string(kit) + (playing ? " while playing" : " before the load"));
+            KitSwapRig rig;
+            if (!playing)
+                rig.plug.chooseKit(kit);
+            rig.activate(48000.0);
+            if (playing) {
+                rig.plug.chooseKit(kit);
+                const int32_t heard = rig.plug.swaps.load() + rig.plug.rejected.load();
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (rig.plug.swaps.load() + rig.plug.rejected.load() == heard &&
+                       std::chrono::steady_clock::now() < end) {
+                    rig.plug.serviceKitLoads();
+                    rig.render(kBlock);
+                }
+                rig.plug.forgetMissingKit(kit);
+            }
+            // A kit that is not there loads the default kit in its place; one that loads no
+            // piece is not swapped in while playing, and gives way at a load.
+            const bool emptyWhilePlaying = playing && std::string(kit) == "Empty";
+            EXPECT_EQ(rig.plug.missing.load(), !emptyWhilePlaying);
+            EXPECT_EQ(rig.plug.rejected.load(), emptyWhilePlaying ? 1 : 0);
+            EXPECT_STREQ(rig.plug.playing, "");
+            EXPECT_EQ(rig.plug.chosenKit(), "");
+            const char* name = nullptr;
+            int32_t note = -1;
+            ASSERT_TRUE(rig.plug.kitPiece(0, name, note));
+            EXPECT_STREQ(name, "Piece1");
         }
-        EXPECT_TRUE(rig.plug.missing.load()) << playing;
-        EXPECT_STREQ(rig.plug.playing, "") << playing;
-        EXPECT_EQ(rig.plug.chosenKit(), "") << playing;
-        const char* name = nullptr;
-        int32_t note = -1;
-        ASSERT_TRUE(rig.plug.kitPiece(0, name, note));
-        EXPECT_STREQ(name, "Piece1") << playing;
     }
 }
 
