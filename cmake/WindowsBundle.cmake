@@ -37,3 +37,15 @@ add_custom_target(bf_content_file
   USES_TERMINAL
   VERBATIM)
 add_dependencies(bf_content_file bf_mapping_presets)
+
+# The further kits, on request as on Linux (`--target bf_kit_files`): made by the native build,
+# copied into the folder "Kits" beside the module.
+add_custom_target(bf_kit_files
+  COMMAND ${CMAKE_COMMAND} --build "${BF_NATIVE_BUILD_DIR}" --target bf_kit_files
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${_bf_win_content_dir}/Kits"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${_bf_native_bundle}/Contents/x86_64-linux/Kits"
+          "${_bf_win_content_dir}/Kits"
+  COMMENT "Copying the further kits from the native build"
+  USES_TERMINAL
+  VERBATIM)
+add_dependencies(bf_kit_files bf_content_file)

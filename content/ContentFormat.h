@@ -24,9 +24,6 @@ inline constexpr int32_t kExpectedContentVersion = 210;
 inline constexpr const char* kDevDefinitionFile = "instdef.xml";
 inline constexpr const char* kContentResourceName = "d.bin";
 
-// Environment variable naming the kit a module plays instead of its default kit.
-inline constexpr const char* kKitChoiceVariable = "BOOMFORGE_KIT";
-
 // Definitions longer than this are not a content file: the marker lies too far in (the
 // definitions of a full kit take well under a megabyte).
 inline constexpr size_t kMaxDefinitionBytes = size_t{64} * 1024 * 1024;

@@ -47,7 +47,7 @@ ContentSources ContentSources::fromSystem() noexcept
         if (!developer.empty())
             sources.developmentDefinitions = developer + kDevDefinitionFile;
         sources.resourceName = kContentResourceName;
-        sources.kit = platform::environmentVariable(kKitChoiceVariable);
+        sources.userKitFolder = bf::userKitFolder(false);
     } catch (...) {
         return ContentSources{};
     }
@@ -106,7 +106,8 @@ int32_t KitContent::load(double hostRate, int32_t& variant, const ContentSources
             clear();  // whatever the development definitions left without defining a piece
             // A chosen kit that is not found leaves the default kit to play.
             if (!sources.kit.empty() && !sources.moduleFolder.empty()) {
-                if (const auto chosen = findKit(sources.moduleFolder, sources.kit)) {
+                if (const auto chosen =
+                        findKit(sources.moduleFolder, sources.userKitFolder, sources.kit)) {
                     variant = 0;
                     return loadContentFile(chosen->path, hostRate);
                 }
@@ -148,10 +149,20 @@ int32_t KitContent::loadDefinitionsOnly(const ContentSources& sources) noexcept
                 return instrumentCount_;
             clear();
         }
-        if (const auto located = locateContentFile(sources.moduleFolder)) {
+        std::optional<std::string> path;
+        if (!sources.kit.empty() && !sources.moduleFolder.empty()) {
+            if (const auto chosen =
+                    findKit(sources.moduleFolder, sources.userKitFolder, sources.kit))
+                path = chosen->path;
+        }
+        if (!path) {
+            if (const auto located = locateContentFile(sources.moduleFolder))
+                path = located->path;
+        }
+        if (path) {
             // The text in front of the content marker; the sample block is never touched.
             ContentFileReader reader;
-            if (!reader.open(located->path))
+            if (!reader.open(*path))
                 return 0;
             const size_t length = reader.xmlLength();
             if (const auto doc = XmlDocument::parseBuffer(reader.takeXmlText(), length))

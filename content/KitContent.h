@@ -40,13 +40,14 @@ struct ContentSources
     // Module resource holding a whole content file (or, by the resource loader's rule, a
     // file path starting with the separator); "" = none.
     std::string resourceName;
-    // Name of a kit of the module's kit list (see findKit) that plays instead of the default
-    // one; "" = the default kit. A name that no kit answers leaves the default kit.
+    // The user's kit folder (see userKitFolder), ending in the separator; "" = none.
+    std::string userKitFolder;
+    // Name of a kit of the kit list (see findKit) that plays instead of the default one; "" =
+    // the default kit. A name that no kit answers leaves the default kit.
     std::string kit;
 
     // The module's own folder, the developer folder's instdef.xml (when there is a developer
-    // folder), the resource "d.bin", and the kit named by the environment variable
-    // BOOMFORGE_KIT (how `boomforge render --kit` chooses one).
+    // folder), the resource "d.bin" and the user's kit folder; no chosen kit.
     static ContentSources fromSystem() noexcept;
 };
 

@@ -5,6 +5,8 @@
 #include "content/XmlReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "settings/FileHelpers.h"
+#include "settings/SettingsStore.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -121,39 +123,90 @@ std::string kitFolder(const std::string& moduleFolder)
     return contentFolder(moduleFolder) + kKitFolderName + platform::kPathSeparator;
 }
 
+namespace {
+
+// The readable content files of `folder`, by name (then file name).
+std::vector<KitInfo> kitsIn(const std::string& folder, bool user)
+{
+    namespace fs = std::filesystem;
+    std::vector<KitInfo> found;
+    if (folder.empty())
+        return found;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    fs::directory_iterator it(platform::pathFromUtf8(folder), ec);
+    for (; !ec && it != fs::directory_iterator() && files.size() < kMaxListedKits;
+         it.increment(ec)) {
+        if (it->is_regular_file(ec) && hasKitExtension(it->path()))
+            files.push_back(it->path());
+    }
+    for (const fs::path& file : files) {
+        KitInfo info;
+        if (readKitInfo(platform::utf8FromPath(file), info)) {
+            info.isUser = user;
+            found.push_back(std::move(info));
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const KitInfo& a, const KitInfo& b) {
+        return a.name != b.name ? a.name < b.name : a.path < b.path;
+    });
+    return found;
+}
+
+}  // namespace
+
+std::string userKitFolder(bool create) noexcept
+{
+    try {
+        // The folder the settings are written to (SettingsStore::WritePath), without making
+        // the documents chain unless asked to.
+        const SettingsStore store;
+        std::string base;
+        if (const auto folder = store.GetSettingsOverrideFolder())
+            base = *folder;
+        else if (!store.folders().developerFolder.empty() &&
+                 IsDirectoryPath(store.folders().developerFolder))
+            base = store.folders().developerFolder;
+        else
+            base = store.DocumentsSettingsFolder(create);
+        if (base.empty())
+            return {};
+        if (base.back() != '/' && base.back() != platform::kPathSeparator)
+            base += platform::kPathSeparator;
+        const std::string folder = base + kKitFolderName;
+        if (create) {
+            std::error_code ec;
+            std::filesystem::create_directories(platform::pathFromUtf8(folder), ec);
+        }
+        return folder + platform::kPathSeparator;
+    } catch (...) {
+        return {};
+    }
+}
+
 std::vector<KitInfo> listKits(const std::string& moduleFolder) noexcept
+{
+    return listKits(moduleFolder, std::string());
+}
+
+std::vector<KitInfo> listKits(const std::string& moduleFolder,
+                              const std::string& userFolder) noexcept
 {
     std::vector<KitInfo> kits;
     try {
-        if (moduleFolder.empty())
-            return kits;
-        if (const auto located = locateContentFile(moduleFolder)) {
-            KitInfo info;
-            if (readKitInfo(located->path, info)) {
-                info.isDefault = true;
-                kits.push_back(std::move(info));
+        if (!moduleFolder.empty()) {
+            if (const auto located = locateContentFile(moduleFolder)) {
+                KitInfo info;
+                if (readKitInfo(located->path, info)) {
+                    info.isDefault = true;
+                    kits.push_back(std::move(info));
+                }
             }
+            for (KitInfo& kit : kitsIn(kitFolder(moduleFolder), false))
+                kits.push_back(std::move(kit));
         }
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        std::vector<fs::path> files;
-        fs::directory_iterator it(platform::pathFromUtf8(kitFolder(moduleFolder)), ec);
-        for (; !ec && it != fs::directory_iterator() && files.size() < kMaxListedKits;
-             it.increment(ec)) {
-            if (it->is_regular_file(ec) && hasKitExtension(it->path()))
-                files.push_back(it->path());
-        }
-        std::vector<KitInfo> found;
-        for (const fs::path& file : files) {
-            KitInfo info;
-            if (readKitInfo(platform::utf8FromPath(file), info))
-                found.push_back(std::move(info));
-        }
-        std::sort(found.begin(), found.end(), [](const KitInfo& a, const KitInfo& b) {
-            return a.name != b.name ? a.name < b.name : a.path < b.path;
-        });
-        kits.insert(kits.end(), std::make_move_iterator(found.begin()),
-                    std::make_move_iterator(found.end()));
+        for (KitInfo& kit : kitsIn(userFolder, true))
+            kits.push_back(std::move(kit));
     } catch (...) {
         // Out of memory: what was listed so far.
     }
@@ -162,10 +215,16 @@ std::vector<KitInfo> listKits(const std::string& moduleFolder) noexcept
 
 std::optional<KitInfo> findKit(const std::string& moduleFolder, std::string_view name) noexcept
 {
+    return findKit(moduleFolder, std::string(), name);
+}
+
+std::optional<KitInfo> findKit(const std::string& moduleFolder, const std::string& userFolder,
+                               std::string_view name) noexcept
+{
     try {
         if (name.empty())
             return std::nullopt;
-        std::vector<KitInfo> kits = listKits(moduleFolder);
+        std::vector<KitInfo> kits = listKits(moduleFolder, userFolder);
         for (KitInfo& kit : kits) {
             if (equalIgnoringCase(kit.name, name))
                 return std::move(kit);

@@ -1,8 +1,9 @@
 #pragma once
-// The kits a module can play: its content file (the default kit) and the content files in the
-// folder "Kits" beside it. A content file may name its kit, its source and its licence in the
-// root attributes Kit, Source and Licence of its definitions; the loader passes over them, so
-// files with and without them load alike.
+// The kits a module can play: its content file (the default kit), the content files in the
+// folder "Kits" beside it (shipped kits) and those in the user's kit folder, "Kits" in the
+// settings folder, where imported kits are written. A content file may name its kit, its source and
+// its licence in the root attributes Kit, Source and Licence of its definitions; the loader passes
+// over them, so files with and without them load alike.
 //
 // Thread: MT (file system look-ups, allocation); never RT.
 #include <optional>
@@ -27,6 +28,7 @@ struct KitInfo
     std::string licence;     // the Licence attribute, or ""
     std::string path;        // full path of the content file (UTF-8)
     bool isDefault = false;  // the module's content file
+    bool isUser = false;     // from the user's kit folder
 };
 
 // Reads the kit's name, source and licence from the definitions of the content file at `path`
@@ -38,13 +40,23 @@ bool readKitInfo(const std::string& path, KitInfo& info) noexcept;
 // contentFolder), ending in the separator.
 std::string kitFolder(const std::string& moduleFolder);
 
+// The user's kit folder: "Kits" in the folder the settings are written to (the override or
+// developer folder when there is one, else the documents settings folder), ending in the
+// separator; with `create` it is made when missing (failures ignored). "" when unknown.
+std::string userKitFolder(bool create) noexcept;
+
 // The default kit first (when the module has a content file), then the content files of the
-// kit folder that can be read, by name (then file name). Empty when there is none.
+// kit folder that can be read, by name (then file name), then those of `userFolder` ("" =
+// none) the same way. Empty when there is none.
 std::vector<KitInfo> listKits(const std::string& moduleFolder) noexcept;
+std::vector<KitInfo> listKits(const std::string& moduleFolder,
+                              const std::string& userFolder) noexcept;
 
 // The kit of listKits() whose name is `name`, compared without regard to ASCII case; else the
 // one whose file name without extension is `name`; "default" names the default kit unless a
 // kit is called so. None when no kit answers.
 std::optional<KitInfo> findKit(const std::string& moduleFolder, std::string_view name) noexcept;
+std::optional<KitInfo> findKit(const std::string& moduleFolder, const std::string& userFolder,
+                               std::string_view name) noexcept;
 
 }  // namespace bf

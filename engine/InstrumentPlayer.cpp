@@ -87,6 +87,31 @@ void InstrumentPlayer::choke(int32_t sampleOffset, bool hand)
         voice.release(request);
 }
 
+void InstrumentPlayer::fadeOutAll(int32_t fadeFrames)
+{
+    for (int32_t i = 0; i < kVoiceCount; ++i) {
+        if (!free_[i])
+            voices_[i].fadeOut(0, fadeFrames);
+    }
+    for (int32_t i = 0; i < kOutgoingSlots; ++i) {
+        if (!outgoingFree_[i])
+            outgoing_[i].fadeOut(0, fadeFrames);
+    }
+}
+
+bool InstrumentPlayer::sounding() const
+{
+    for (int32_t i = 0; i < kVoiceCount; ++i) {
+        if (!free_[i] && voices_[i].framesLeft() > 0)
+            return true;
+    }
+    for (int32_t i = 0; i < kOutgoingSlots; ++i) {
+        if (!outgoingFree_[i] && outgoing_[i].framesLeft() > 0)
+            return true;
+    }
+    return false;
+}
+
 float InstrumentPlayer::layerScale(const NoteEvent& e) const
 {
     switch (e.layerKind) {

@@ -46,6 +46,11 @@ public:
     // RT. Fades every sounding voice (outgoing ones included) from `sampleOffset` on: hand =
     // false uses the piece's choke fade time; hand = true the two-stage hand choke.
     void choke(int32_t sampleOffset, bool hand);
+    // RT. Ends every sounding voice (outgoing ones included) with a linear fade of
+    // `fadeFrames` frames from the start of the coming block: the kit is being replaced.
+    void fadeOutAll(int32_t fadeFrames);
+    // RT. True while any voice, outgoing ones included, still has a frame to play.
+    bool sounding() const;
     // RT. Renders all busy voices and adds them through the channel strip into `outputs`
     // (channelCount buffers, any of them may be null).
     void render(float* const* outputs, int32_t frames, int32_t channelCount);

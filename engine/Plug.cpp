@@ -48,7 +48,10 @@ CPlug::CPlug()
     player_.prepare(&grooves_, this, &playerStatus_, noteMap_);
 }
 
-CPlug::~CPlug() = default;
+CPlug::~CPlug()
+{
+    delete fadingKit_;
+}
 
 bool CPlug::loadGroovesFromMemory(std::string_view catalogue, const uint8_t* block, size_t size)
 {

@@ -14,6 +14,7 @@
 #include "engine/GroovePlayer.h"
 #include "engine/GrooveSlotStore.h"
 #include "engine/HiHatPedal.h"
+#include "engine/KitLoader.h"
 #include "engine/LinkedFaders.h"
 #include "engine/MessageHost.h"
 #include "engine/MidiSettings.h"
@@ -26,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -127,6 +129,34 @@ public:
     // the installed content; null or "" returns to the installed content. Takes effect at the
     // next kit load. For tools and tests.
     void setKitSource(const char* path);
+    // ---- Kit choice ----
+
+    // Fade of the voices still sounding when a kit is swapped in (seconds).
+    static constexpr double kKitSwapFadeTime = 0.002;
+
+    // MT. The kit to play, by name ("" = the default kit). Before the first load this only
+    // names what the load at activation reads. Afterwards a worker loads it at the current
+    // rate while the current kit plays on, and adoptReadyKit() swaps it in between blocks; a
+    // kit that cannot be found plays the default kit instead (kitSwapped says so).
+    void chooseKit(std::string_view name);
+    // MT. The kit last chosen ("" = the default kit).
+    const std::string& chosenKit() const { return kitName_; }
+    // Setup (MT). Where kits are looked for; ContentSources::fromSystem() unless set. For tools
+    // and tests.
+    void setKitSources(const ContentSources& sources);
+    // MT. A kit swapped in for `wanted` was not found (kitSwapped said so): unless another kit
+    // has been chosen since, the default kit is the choice now.
+    void forgetMissingKit(std::string_view wanted);
+    // MT. Frees the kits the audio thread let go and starts a waiting load.
+    void serviceKitLoads();
+    // MT. True from chooseKit until the chosen kit is ready to swap in.
+    bool kitLoading() const { return kitLoader_.busy(); }
+    // RT, or MT while it owns the core and no block runs (realtime = false). Swaps in a kit
+    // the worker finished: the old kit's voices fade out over kKitSwapFadeTime while the new
+    // kit plays, the program is applied to the new kit and kitSwapped() tells who listens.
+    // A kit for another rate or an older choice is dropped. True when a kit was swapped in.
+    bool adoptReadyKit(bool realtime = true);
+
     // Setup (MT). Reads the names and notes of the kit's pieces from the instrument definitions
     // alone, without a sample, once and only while no kit has loaded: hosts can then name the
     // pieces before the kit loads at activation. Nothing for a kit source of its own
@@ -198,6 +228,10 @@ public:
 protected:
     // The program's values (167), for loading a stored chunk: write them, then setProgram(0).
     float* programValues() { return program_.values; }
+    // A kit load has finished (on whichever thread owns the core; RT-safe overrides only):
+    // `kit` tells which kit was asked for, which plays, and whether it was missing. A kit that
+    // loaded no piece was not swapped in (adopted false).
+    virtual void kitSwapped(const PreparedKit& kit, bool adopted);
     // Tells the editor what the last kit load found: no pieces (174) or a kit of another
     // definition version (175); each is latched while no editor is open.
     void reportKitState(int32_t pieceCount, int32_t version);
@@ -238,6 +272,8 @@ private:
     float applyLinkedFaders(int32_t id, float value);
     void rebuildNoteMap();
     void useKitMappingIfNearlyEmpty();
+    // The load of the chosen kit at `rate` Hz.
+    KitRequest kitRequest(double rate) const;
     void clearNoteMapping();
     void sendEditorState();
     void refreshEditor();
@@ -273,6 +309,14 @@ private:
 
     CSynth synth_;
     std::string kitSource_;
+    // The kit choice: the chosen name and its request count (MT), the count of the choice
+    // that plays (owner of the core), the old kit while it fades out (owner of the core).
+    std::string kitName_;
+    uint64_t kitGeneration_ = 0;
+    uint64_t kitApplied_ = 0;
+    PreparedKit* fadingKit_ = nullptr;
+    std::optional<ContentSources> kitSources_;
+    KitLoader kitLoader_;
     // The pieces readKitPieces found (the first kNumKitPieces of the definitions).
     struct DefinedPiece
     {

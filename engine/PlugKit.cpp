@@ -3,6 +3,7 @@
 #include "engine/ValueEncoding.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -43,14 +44,34 @@ void CPlug::loadKit(double rate)
         return;
     kitRate_ = static_cast<float>(rate);
 
-    const int32_t pieceCount = kitSource_.empty()
-                                   ? synth_.load(rate, kNumMixerChannels)
-                                   : synth_.loadFrom(rate, kitSource_.c_str(), kNumMixerChannels);
-    // The kit's own notes become the mapping that "reset" returns to. A load that found no
-    // piece keeps the previous one.
-    if (pieceCount > 0) {
-        std::memset(kitMapping_, 0, sizeof(kitMapping_));
-        synth_.exportNoteMapping(kitMapping_);
+    // The chosen kit, loaded here and now: whatever a worker still loads is older.
+    kitLoader_.dropPending();
+    int32_t pieceCount = 0;
+    std::unique_ptr<PreparedKit> kit(new (std::nothrow) PreparedKit());
+    if (kit) {
+        loadKitInto(kitRequest(rate), *kit);
+        if (kit->pieceCount <= 0 && !kitName_.empty() && kitSource_.empty()) {
+            // A chosen kit that loads nothing (a damaged file) gives way to the default kit,
+            // reported like a missing one.
+            const std::string wanted = kitName_;
+            kitName_.clear();
+            kit.reset(new (std::nothrow) PreparedKit());
+            if (!kit)
+                return;
+            loadKitInto(kitRequest(rate), *kit);
+            kit->missing = true;
+            std::snprintf(kit->wanted, sizeof kit->wanted, "%s", wanted.c_str());
+        }
+        pieceCount = kit->pieceCount;
+        synth_.swapKit(kit->synth);
+        kitApplied_ = kitGeneration_;
+        // The kit's own notes become the mapping that "reset" returns to. A load that found
+        // no piece keeps the previous one.
+        if (pieceCount > 0)
+            std::memcpy(kitMapping_, kit->mapping, sizeof(kitMapping_));
+        if (kit->missing)
+            kitName_.clear();
+        kitSwapped(*kit, true);
     }
     const int32_t version = synth_.kitVersion();
 
@@ -61,6 +82,86 @@ void CPlug::loadKit(double rate)
     ++kitLoadCount_;
     reportKitState(pieceCount, version);
 }
+
+KitRequest CPlug::kitRequest(double rate) const
+{
+    KitRequest request;
+    request.sources = kitSources_ ? *kitSources_ : ContentSources::fromSystem();
+    request.path = kitSource_;
+    request.name = kitName_;
+    request.rate = rate;
+    request.channelCount = kNumMixerChannels;
+    request.generation = kitGeneration_;
+    return request;
+}
+
+void CPlug::chooseKit(std::string_view name)
+{
+    kitName_ = std::string(name);
+    ++kitGeneration_;
+    // Names before the first load come from the chosen kit's definitions.
+    piecesRead_ = false;
+    if (kitRate_ > 0.0f)
+        kitLoader_.request(kitRequest(kitRate_));
+}
+
+void CPlug::forgetMissingKit(std::string_view wanted)
+{
+    if (kitName_ == wanted)
+        kitName_.clear();
+}
+
+void CPlug::setKitSources(const ContentSources& sources)
+{
+    kitSources_ = sources;
+}
+
+void CPlug::serviceKitLoads()
+{
+    kitLoader_.service();
+}
+
+bool CPlug::adoptReadyKit(bool realtime)
+{
+    // The previous kit goes back once silent; until then no further swap.
+    if (fadingKit_ != nullptr) {
+        if (fadingKit_->synth.sounding() && realtime)
+            return false;
+        if (realtime) {
+            if (!kitLoader_.retire(fadingKit_))
+                return false;
+        } else {
+            delete fadingKit_;
+        }
+        fadingKit_ = nullptr;
+    }
+    PreparedKit* kit = kitLoader_.takeReady();
+    if (kit == nullptr)
+        return false;
+    const bool current =
+        kit->generation >= kitApplied_ && static_cast<float>(kit->rate) == kitRate_;
+    if (!current || kit->pieceCount <= 0) {
+        if (current)
+            kitSwapped(*kit, false);
+        // Nothing of it sounds: it goes back at the next chance.
+        fadingKit_ = kit;
+        return false;
+    }
+    synth_.swapKit(kit->synth);
+    // `kit` now holds the old kit.
+    const auto fadeFrames = static_cast<int32_t>(sampleRate_ * kKitSwapFadeTime);
+    kit->synth.fadeOutAll(fadeFrames > 0 ? fadeFrames : 1);
+    fadingKit_ = kit;
+    kitApplied_ = kit->generation;
+    std::memcpy(kitMapping_, kit->mapping, sizeof(kitMapping_));
+    setProgram(0);
+    ++kitLoadCount_;
+    reportKitState(kit->pieceCount, kit->version);
+    kitSwapped(*kit, true);
+    return true;
+}
+
+void CPlug::kitSwapped(const PreparedKit& /*kit*/, bool /*adopted*/) {}
 
 void CPlug::reportKitState(int32_t pieceCount, int32_t version)
 {
@@ -137,7 +238,9 @@ void CPlug::readKitPieces()
     const std::unique_ptr<KitContent> kit(new (std::nothrow) KitContent());
     if (!kit)
         return;
-    const int32_t count = kit->loadDefinitionsOnly(ContentSources::fromSystem());
+    ContentSources sources = kitSources_ ? *kitSources_ : ContentSources::fromSystem();
+    sources.kit = kitName_;
+    const int32_t count = kit->loadDefinitionsOnly(sources);
     definedPieceCount_ = std::clamp(count, 0, kNumKitPieces);
     for (int32_t i = 0; i < definedPieceCount_; ++i) {
         DefinedPiece& piece = definedPieces_[static_cast<size_t>(i)];

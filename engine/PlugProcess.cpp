@@ -21,6 +21,7 @@ void CPlug::processReplacing(float** /*inputs*/, float** outputs, int32_t frames
 {
     if (frames < 0)
         frames = 0;
+    adoptReadyKit();
     if (outputs != nullptr) {
         for (int32_t channel = 0; channel < outputChannelCount_; ++channel) {
             if (outputs[channel] != nullptr)
@@ -51,6 +52,8 @@ void CPlug::runPlayerAndSynth(float** outputs, int32_t frames)
     // The player's notes come back through noteOn, so they sound in this block.
     player_.process(frames);
     synth_.render(outputs, frames, outputChannelCount_);
+    if (fadingKit_ != nullptr)
+        fadingKit_->synth.render(outputs, frames, outputChannelCount_);
 }
 
 void CPlug::setMaxBlockSize(int32_t frames)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 #include <span>
+#include <utility>
 
 namespace bf {
 namespace {
@@ -46,6 +47,44 @@ int32_t CSynth::load(double sampleRate, int32_t channelCount)
     const int32_t instruments = kit_->load(sampleRate, variant);
     loaded_ = true;
     return buildPlayers(sampleRate, channelCount, instruments);
+}
+
+int32_t CSynth::load(double sampleRate, int32_t channelCount, const ContentSources& sources)
+{
+    clearPlayers();
+    if (!(sampleRate >= 1.0) || !makeKit())
+        return 0;
+    int32_t variant = -1;
+    const int32_t instruments = kit_->load(sampleRate, variant, sources);
+    loaded_ = true;
+    return buildPlayers(sampleRate, channelCount, instruments);
+}
+
+void CSynth::swapKit(CSynth& other) noexcept
+{
+    std::swap(kit_, other.kit_);
+    std::swap(loaded_, other.loaded_);
+    std::swap(pieceCount_, other.pieceCount_);
+    std::swap(players_, other.players_);
+    std::swap(mixerChannels_, other.mixerChannels_);
+    std::swap(channelCount_, other.channelCount_);
+    std::swap(groups_, other.groups_);
+    sounds_.swap(other.sounds_);
+}
+
+void CSynth::fadeOutAll(int32_t fadeFrames)
+{
+    for (int32_t i = 0; i < pieceCount_; ++i)
+        players_[i]->fadeOutAll(fadeFrames);
+}
+
+bool CSynth::sounding() const
+{
+    for (int32_t i = 0; i < pieceCount_; ++i) {
+        if (players_[i]->sounding())
+            return true;
+    }
+    return false;
 }
 
 int32_t CSynth::loadFrom(double sampleRate, const char* path, int32_t channelCount)

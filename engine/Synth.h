@@ -19,6 +19,7 @@
 namespace bf {
 
 class KitContent;
+struct ContentSources;
 struct SoundEntry;
 
 class CSynth : public INoteReceiver
@@ -42,6 +43,8 @@ public:
     // piece and the channel groups of channelCount (0..128) mixer channels. Returns the number
     // of kit pieces (0 when nothing could be loaded, or for a rate below 1).
     int32_t load(double sampleRate, int32_t channelCount = 13);
+    // Setup. As load, from the given sources (a chosen kit among them).
+    int32_t load(double sampleRate, int32_t channelCount, const ContentSources& sources);
     // Setup. As load, from the content file at `path`, or from the instrument definition
     // document at `path` when that is no content file; for tools and tests.
     int32_t loadFrom(double sampleRate, const char* path, int32_t channelCount = 13);
@@ -54,6 +57,14 @@ public:
     int32_t noteOn(const NoteEvent& e) override;
     // RT. Drum sounds are one-shots: nothing happens.
     void noteOff(const NoteEvent& e) override;
+
+    // RT. Exchanges the whole kit (content, players, channel groups, sound pointers) with
+    // `other`'s; nothing is allocated or freed. Voices go with their players.
+    void swapKit(CSynth& other) noexcept;
+    // RT. Every sounding voice fades out linearly over `fadeFrames` frames from the next block.
+    void fadeOutAll(int32_t fadeFrames);
+    // RT. True while any voice still has a frame to play.
+    bool sounding() const;
 
     // RT. Every player renders `frames` frames and adds them into `outputs` (channelCount
     // buffers, null buffers allowed; null outputs render silently).

@@ -4,8 +4,17 @@
 // while it is open. Everything here runs on the message (UI) thread.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace bf {
+
+// The kit as the controller last heard of it from the processor.
+struct KitStatus
+{
+    std::string playing;   // the kit that plays; "" = the default kit
+    bool loading = false;  // a chosen kit is still loading; `playing` plays meanwhile
+    bool failed = false;   // the chosen kit loaded no piece; `playing` stays
+};
 
 // What the controller relays to each attached editor.
 class IEditorListener
@@ -22,6 +31,8 @@ public:
     virtual void setAuWrapper(bool on) = 0;
     // The controller's editor-view switch is set: restore the parked view values.
     virtual void restoreView() = 0;
+    // The kit status changed (see IEditorController::kitStatus).
+    virtual void kitStatusChanged() {}
 };
 
 // What an editor asks of the controller.
@@ -58,6 +69,13 @@ public:
     // The editor-view switch, parked in the controller while editors come and go.
     virtual void setEditorViewSwitch(bool on) = 0;
     virtual bool hostIsAuWrapper() const = 0;
+
+    // The kit: ask the processor to play kit `name` ("" = the default kit); what plays now;
+    // and, once, the name of a kit a project chose that could not be found ("" when there is
+    // none or it was taken already).
+    virtual void chooseKit(const std::string& name) { (void)name; }
+    virtual KitStatus kitStatus() const { return {}; }
+    virtual std::string takeMissingKit() { return {}; }
 };
 
 }  // namespace bf

@@ -1,5 +1,6 @@
 #include "shell/HostInfo.h"
 
+#include "engine/StateExtension.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
@@ -41,6 +42,53 @@ int32_t readStateChunk(IBStream* stream, bool fromStart,
     if (stream->read(chunk.data(), wanted, &size) != kResultOk)
         return 0;
     return std::clamp<int32>(size, 0, wanted);
+}
+
+std::vector<uint8_t> readStateExtension(IBStream* stream)
+{
+    std::vector<uint8_t> bytes;
+    if (!stream)
+        return bytes;
+    // Read in steps: a stream may claim any length.
+    constexpr size_t kLimit = kExtensionHeaderBytes + kMaxExtensionBytes;
+    constexpr size_t kStep = 4096;
+    try {
+        while (bytes.size() < kLimit) {
+            const size_t at = bytes.size();
+            const size_t want = std::min(kStep, kLimit - at);
+            bytes.resize(at + want);
+            int32 got = 0;
+            if (stream->read(bytes.data() + at, static_cast<int32>(want), &got) != kResultOk)
+                got = 0;
+            got = std::clamp<int32>(got, 0, static_cast<int32>(want));
+            bytes.resize(at + static_cast<size_t>(got));
+            if (static_cast<size_t>(got) < want)
+                break;
+        }
+    } catch (...) {
+        bytes.clear();
+    }
+    return bytes;
+}
+
+std::string kitOfState(const std::vector<uint8_t>& extension)
+{
+    const ExtensionRecords records = parseStateExtension(extension);
+    const ExtensionRecord* kit = records.find(kKitRecordTag);
+    return kit ? kitNameOfRecord(kit->payload) : std::string();
+}
+
+bool writeStateExtension(IBStream* stream, const std::string& kit)
+{
+    if (kit.empty())
+        return true;
+    StateExtensionWriter writer;
+    if (!writer.add(kKitRecordTag, kitRecordPayload(kit)))
+        return false;
+    const std::vector<uint8_t>& bytes = writer.bytes();
+    int32 written = 0;
+    stream->write(const_cast<uint8_t*>(bytes.data()), static_cast<int32>(bytes.size()), &written);
+    return written == static_cast<int32>(bytes.size());
 }
 
 }  // namespace bf

@@ -16,12 +16,18 @@ inline constexpr const char* kDataUpdate = "dataupdate";
 inline constexpr const char* kProcessorActive = "processoractive";
 inline constexpr const char* kPitchNameDefs = "pitchnamedefs";
 inline constexpr const char* kIdProgName = "idprogname";
+// The kit: which plays (kAttrKit), whether a chosen one still loads (kAttrState 1), which
+// chosen kit could not be found (kAttrMissing, when one was not) and whether the chosen kit
+// loaded no piece and the previous one stays (kAttrFailed 1).
+inline constexpr const char* kKitState = "kitstate";
 
 // Controller to processor.
 inline constexpr const char* kSetParam = "setparam";
 inline constexpr const char* kSetMessage = "setmessage";
 inline constexpr const char* kSendDat = "senddat";
 inline constexpr const char* kReqPitchNames = "reqpitchnames";
+// Play the kit named by kAttrKit (UTF-8; "" = the default kit).
+inline constexpr const char* kLoadKit = "loadkit";
 // Sent by the controller while an editor is open so that notifications raised on the
 // audio thread reach it promptly even when nothing else calls into the processor.
 inline constexpr const char* kIdle = "idle";
@@ -35,6 +41,11 @@ inline constexpr const char* kAttrM2eInt = "m2eint";
 inline constexpr const char* kAttrState = "state";
 inline constexpr const char* kAttrCount = "count";
 inline constexpr const char* kAttrDefinitions = "definitions";
+inline constexpr const char* kAttrKit = "kit";
+inline constexpr const char* kAttrMissing = "missing";
+inline constexpr const char* kAttrFailed = "failed";
+// Longest kit name a message carries (bytes).
+inline constexpr uint32_t kMaxKitNameBytes = 255;
 
 // Size of one "pitchnamedefs" record and of its name field.
 inline constexpr int32_t kPitchNameRecordSize = 120;

@@ -94,6 +94,11 @@ tresult PLUGIN_API CVst3Controller::setComponentState(IBStream* state)
         std::array<uint8_t, CPlug::kChunkSize> chunk{};
         const int32_t size = readStateChunk(state, true, chunk);
         CPlug::readChunk(chunk.data(), size, m_programValues.data());
+        // The project's kit, shown until the processor reports what plays.
+        m_kit.playing =
+            size == CPlug::kChunkSize ? kitOfState(readStateExtension(state)) : std::string();
+        for (IEditorListener* editor : m_editors)
+            editor->kitStatusChanged();
         const EchoOff quiet(m_echo);
         for (int32_t i = 0; i < kNumParameters; ++i)
             setParamNormalized(static_cast<ParamID>(i), m_programValues[size_t(i)]);
@@ -374,6 +379,10 @@ tresult PLUGIN_API CVst3Controller::notify(IMessage* message)
         }
         return kResultOk;
     }
+    if (msg::isMessage(message, msg::kKitState)) {
+        readKitState(attrs);
+        return kResultOk;
+    }
     if (msg::isMessage(message, msg::kPitchNameDefs)) {
         int64 count = 0;
         if (!attrs || attrs->getInt(msg::kAttrCount, count) != kResultOk)
@@ -478,6 +487,52 @@ void CVst3Controller::editorAttached(IEditorListener* editor)
 void CVst3Controller::editorRemoved(IEditorListener* editor)
 {
     m_editors.erase(std::remove(m_editors.begin(), m_editors.end(), editor), m_editors.end());
+}
+
+void CVst3Controller::readKitState(IAttributeList* attrs)
+{
+    if (!attrs)
+        return;
+    auto text = [attrs](const char* attr) {
+        const void* bytes = nullptr;
+        uint32 size = 0;
+        if (attrs->getBinary(attr, bytes, size) != kResultOk || !bytes ||
+            size > msg::kMaxKitNameBytes)
+            return std::string();
+        const auto* chars = static_cast<const char*>(bytes);
+        return std::string(chars, strnlen(chars, size));
+    };
+    int64 loading = 0;
+    int64 failed = 0;
+    attrs->getInt(msg::kAttrState, loading);
+    attrs->getInt(msg::kAttrFailed, failed);
+    m_kit.playing = text(msg::kAttrKit);
+    m_kit.loading = loading != 0;
+    m_kit.failed = failed != 0;
+    const std::string missing = text(msg::kAttrMissing);
+    // Every reload of the same project would report the same missing kit again.
+    if (!missing.empty() && missing != m_missingReported) {
+        m_missingReported = missing;
+        m_missingKit = missing;
+    }
+    for (IEditorListener* editor : m_editors)
+        editor->kitStatusChanged();
+}
+
+void CVst3Controller::chooseKit(const std::string& name)
+{
+    const std::string cut = name.substr(0, msg::kMaxKitNameBytes);
+    msg::OutgoingMessage(*this, msg::kLoadKit)
+        .setBinary(msg::kAttrKit, cut.data(), static_cast<uint32_t>(cut.size()))
+        .send();
+    m_missingReported.clear();
+}
+
+std::string CVst3Controller::takeMissingKit()
+{
+    std::string missing;
+    missing.swap(m_missingKit);
+    return missing;
 }
 
 void CVst3Controller::editorIdle()

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace bf {
@@ -131,7 +132,14 @@ public:
     END_DEFINE_INTERFACES(Steinberg::Vst::EditControllerEx1)
     REFCOUNT_METHODS(Steinberg::Vst::EditControllerEx1)
 
+    void chooseKit(const std::string& name) override;
+    KitStatus kitStatus() const override { return m_kit; }
+    std::string takeMissingKit() override;
+
 private:
+    // A "kitstate" message: the status, and a missing kit to tell the user of.
+    void readKitState(Steinberg::Vst::IAttributeList* attrs);
+
     struct PitchName
     {
         int32_t piece;
@@ -148,6 +156,9 @@ private:
     std::array<float, kNumParameters> m_convertedValues{};
     std::array<float, kNumParameters> m_programValues{};  // the store setComponentState reads into
     std::vector<IEditorListener*> m_editors;
+    KitStatus m_kit;
+    std::string m_missingKit;       // not yet shown
+    std::string m_missingReported;  // the last one reported, so it is shown once
     std::vector<PitchName> m_pitchNames;
     bool m_hostIsAuWrapper = false;
     bool m_processorActive = false;

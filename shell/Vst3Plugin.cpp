@@ -461,6 +461,20 @@ void CVst3Plugin::sendValuesUpdate()
     }
 }
 
+void CVst3Plugin::kitSwapped(const PreparedKit& kit, bool adopted)
+{
+    std::array<char, 2 * PreparedKit::kNameBytes> text{};
+    const size_t playing = strnlen(kit.name, PreparedKit::kNameBytes - 1);
+    const size_t wanted = strnlen(kit.wanted, PreparedKit::kNameBytes - 1);
+    std::memcpy(text.data(), kit.name, playing);
+    std::memcpy(text.data() + playing + 1, kit.wanted, wanted);
+    const int32_t flags = (adopted ? 1 : 0) | (kit.missing ? 2 : 0);
+    m_notices.push(kNoticeKit, flags, 0.0f, text.data(),
+                   static_cast<uint32_t>(playing + 1 + wanted + 1));
+    if (adopted)
+        queuePitchNames();
+}
+
 void CVst3Plugin::sendMidiOut(const NoteEvent& e)
 {
     if (m_midiOutCount < kMidiOutCapacity)
@@ -498,6 +512,16 @@ tresult PLUGIN_API CVst3Plugin::notify(IMessage* message)
             queueRequest(kRequestCommand, static_cast<int32_t>(index), static_cast<float>(value));
     } else if (msg::isMessage(message, msg::kReqPitchNames)) {
         queueRequest(kRequestPitchNames, 0, 0.0f);
+        serviceMessageThread();
+        return kResultOk;
+    } else if (msg::isMessage(message, msg::kLoadKit)) {
+        const void* bytes = nullptr;
+        uint32 size = 0;
+        if (attrs && attrs->getBinary(msg::kAttrKit, bytes, size) == kResultOk && bytes &&
+            size <= msg::kMaxKitNameBytes) {
+            const auto* text = static_cast<const char*>(bytes);
+            playKit(std::string(text, strnlen(text, size)));
+        }
         serviceMessageThread();
         return kResultOk;
     } else if (msg::isMessage(message, msg::kIdle)) {
@@ -540,7 +564,46 @@ void CVst3Plugin::serviceMessageThread()
 {
     if (!hostIsProcessing() && !m_requests.empty())
         applyRequestsHere();
+    serviceKitLoads();
     sendNotices();
+}
+
+void CVst3Plugin::serviceKitLoads()
+{
+    CPlug::serviceKitLoads();
+    // With no block to take it, a ready kit is swapped in here.
+    if (!hostIsProcessing()) {
+        CoreAccess::MessageScope scope(m_access);
+        if (scope.owns()) {
+            if (adoptReadyKit(false))
+                publishValues();
+        }
+    }
+}
+
+void CVst3Plugin::playKit(const std::string& name)
+{
+    if (name == chosenKit() && !kitLoading())
+        return;
+    chooseKit(name);
+    if (!m_active) {
+        // Not loaded yet: the pieces' names come from the chosen kit's definitions.
+        CoreAccess::MessageScope scope(m_access);
+        if (scope.owns())
+            announceKitPieces();
+    }
+    sendKitState(m_playingKit, std::string(), false);
+}
+
+void CVst3Plugin::sendKitState(const std::string& playing, const std::string& missing, bool failed)
+{
+    msg::OutgoingMessage out(*this, msg::kKitState);
+    out.setBinary(msg::kAttrKit, playing.data(), static_cast<uint32_t>(playing.size()))
+        .setInt(msg::kAttrState, kitLoading() ? 1 : 0)
+        .setInt(msg::kAttrFailed, failed ? 1 : 0);
+    if (!missing.empty())
+        out.setBinary(msg::kAttrMissing, missing.data(), static_cast<uint32_t>(missing.size()));
+    out.send();
 }
 
 void CVst3Plugin::waitForRequests()
@@ -568,7 +631,11 @@ tresult PLUGIN_API CVst3Plugin::setState(IBStream* state)
         return kInvalidArgument;
     std::array<uint8_t, kChunkSize> chunk{};
     const int32_t size = readStateChunk(state, false, chunk);
+    // Projects of earlier builds end with the chunk and play the default kit.
+    const std::string kit =
+        size == kChunkSize ? kitOfState(readStateExtension(state)) : std::string();
     queueRequest(kRequestChunk, 0, 0.0f, chunk.data(), static_cast<uint32_t>(size));
+    playKit(kit);
     if (!m_active) {
         // No block runs while inactive: taking the core makes no block silent.
         CoreAccess::MessageScope scope(m_access);
@@ -596,7 +663,10 @@ tresult PLUGIN_API CVst3Plugin::getState(IBStream* state)
     writeChunk(values.data(), chunk.data());
     int32 written = 0;
     state->write(chunk.data(), kChunkSize, &written);
-    return written == kChunkSize ? kResultOk : kResultFalse;
+    if (written != kChunkSize)
+        return kResultFalse;
+    // The default kit writes nothing more: such projects load in every build alike.
+    return writeStateExtension(state, chosenKit()) ? kResultOk : kResultFalse;
 }
 
 void CVst3Plugin::sendParamMessage(int32_t id, float value)
@@ -637,6 +707,25 @@ void CVst3Plugin::sendNotices()
                     .setBinary(msg::kDataUpdate, m.bytes, m.size)
                     .send();
                 break;
+            case kNoticeKit: {
+                // Payload: the kit that plays, a zero byte, the kit that was asked for.
+                const char* text = reinterpret_cast<const char*>(m.bytes);
+                const std::string playing(text, strnlen(text, m.size));
+                const std::string wanted = playing.size() < m.size
+                                               ? std::string(text + playing.size() + 1,
+                                                             strnlen(text + playing.size() + 1,
+                                                                     m.size - playing.size() - 1))
+                                               : std::string();
+                const bool adopted = (m.index & 1) != 0;
+                const bool missing = (m.index & 2) != 0;
+                if (adopted)
+                    m_playingKit = playing;
+                // A kit that is missing or loaded nothing is no longer the choice.
+                if (missing || !adopted)
+                    forgetMissingKit(wanted);
+                sendKitState(m_playingKit, missing ? wanted : std::string(), !adopted);
+                break;
+            }
             case kNoticePitchNames: {
                 msg::OutgoingMessage out(*this, msg::kPitchNameDefs);
                 out.setInt(msg::kAttrCount, m.index);

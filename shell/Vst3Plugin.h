@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace bf {
 
@@ -69,6 +70,8 @@ public:
     void sendDataToEditor(int32_t index, const uint8_t* bytes, int32_t size) override;
     void sendValuesUpdate() override;
     void sendMidiOut(const NoteEvent& e) override;
+    // A kit load finished: its outcome and the new kit's pieces are queued for the controller.
+    void kitSwapped(const PreparedKit& kit, bool adopted) override;
 
     using CPlug::notify;
     using CPlug::process;
@@ -98,6 +101,7 @@ private:
         kNoticeData,
         kNoticeValues,
         kNoticePitchNames,
+        kNoticeKit,
     };
 
     // RT (or MT while it owns the core)
@@ -123,6 +127,12 @@ private:
     void applyRequestsHere();
     void sendNotices();
     void sendParamMessage(int32_t id, float value);
+    // MT. Plays kit `name` from now on and tells the controller it is loading.
+    void playKit(const std::string& name);
+    // MT. Tells the controller which kit plays and what became of the last choice.
+    void sendKitState(const std::string& playing, const std::string& missing, bool failed);
+    // MT. Frees let-go kits, starts waiting loads and, while no block runs, swaps a ready kit in.
+    void serviceKitLoads();
     bool hostIsProcessing() const;
     // Loads the kit for the rate of the last set-up and sends what follows a load.
     void prepareForProcessing();
@@ -139,6 +149,7 @@ private:
     bool m_active = false;          // MT
     bool m_setupPending = true;     // MT: set up (or created) since the last activation
     bool m_sendingNotices = false;  // MT: guards against re-entry through the peer
+    std::string m_playingKit;       // MT: as last reported by a kit load
     ValueSnapshot m_snapshot;
     std::array<float, kNumParameters> m_published{};  // owner of the core
     uint64_t m_requestsApplied = 0;                   // owner of the core

@@ -6,6 +6,7 @@ target_sources(bf_gui PRIVATE
   editor/GuiFactory.cpp
   editor/GuiGrooves.cpp
   editor/GuiIdle.cpp
+  editor/GuiKits.cpp
   editor/GuiLanguage.cpp
   editor/GuiMapping.cpp
   editor/GuiPages.cpp

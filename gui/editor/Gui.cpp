@@ -188,6 +188,7 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     buildAboutBox();
     // 8.-9. The composer, the groove-name display and the browser lists.
     buildGroovesPage();
+    buildKitPicker();
     midiExporter_->setLibrary(grooves_.get());
     // 10. The main page from parameter 55.
     const float pageValue = getParameter(55);
@@ -393,6 +394,7 @@ void CGui::close()
     composerCleared = false;
     releaseWriteAccessNotice();
     destroyControls();
+    kitPicker_ = nullptr;  // a view of the kit page
     destroyPages();
     if (midiExporter == midiExporter_.get())
         midiExporter = nullptr;

@@ -12,6 +12,7 @@
 // Pictures are loaded at their first use and kept while the editor lives.
 //
 // Thread: MT only; the word of pending hits is atomic.
+#include "content/KitLibrary.h"
 #include "grooves/GrooveSlot.h"
 #include "gui/OrvEditor.h"
 #include "gui/editor/EditorTables.h"
@@ -34,6 +35,7 @@ namespace bf {
 class COrvLabel;
 class CBmpFont;
 class CGuiMidiExporter;
+class CKitPicker;
 class CLed;
 class COrvListControl;
 class CParamViewer;
@@ -102,6 +104,17 @@ public:
     void onProcessorData(int32_t id, const uint8_t* bytes, int32_t size);
     // Copies every parameter into the controls.
     void refreshAll();
+
+    // The kit picker of the kit page (null while the window is closed). kitStatusChanged: the
+    // controller heard from the processor which kit plays; the picker follows, and a kit a
+    // project named that could not be found is told in a notice, once.
+    CKitPicker* getKitPicker() const { return kitPicker_; }
+    void kitStatusChanged();
+    // The kits the picker's menu offers, in its order, as read at its last opening.
+    const std::vector<KitInfo>& pickerKits() const { return kits_; }
+    // Where the picker looks for kits: the module's folder and the user's kit folder.
+    // The system's unless set (tools and tests).
+    void setKitFolders(std::string moduleFolder, std::string userFolder);
 
     // Pages.
     void showMainPage(int32_t page);
@@ -260,6 +273,11 @@ protected:
     bool duplicates = false;
     std::string mappingPresetFolder;
     CView* writeAccessNotice = nullptr;
+    CKitPicker* kitPicker_ = nullptr;
+    std::vector<KitInfo> kits_;
+    bool kitFoldersSet_ = false;
+    std::string kitModuleFolder_;
+    std::string kitUserFolder_;
     // Settings-page values of the processor (179, 181–184) that arrived before openEditor had
     // applied the stored preferences; applied after them.
     std::vector<std::pair<int32_t, float>> parkedViewValues;
@@ -432,6 +450,11 @@ private:
     bool runMappingSelector(bool save, std::function<void(const std::string&)> chosen);
     // Chooser results reach the editor only while it lives.
     std::shared_ptr<bool> selectorAlive_ = std::make_shared<bool>(true);
+    // The kit picker: made with the pages, its lines from the controller's kit status.
+    void buildKitPicker();
+    void updateKitPicker();
+    std::vector<std::string> readKitMenu();
+    void chooseKitRow(int32_t row);
     void showWriteAccessNotice();
     void hideWriteAccessNotice();
     void releaseWriteAccessNotice();

@@ -61,6 +61,7 @@ void CGui::applyLanguageTexts()
 {
     if (midiExporter_)
         midiExporter_->setLanguage(languageIndex);
+    updateKitPicker();
     setAboutTexts();
     if (frame == nullptr)
         return;

@@ -74,6 +74,27 @@ const TextRow kTexts[kTextCount] = {
     {{"{} Bars", "{} Takte", "{} mes.", "{} batt.", "{} comp.", "{} comp."}},
     // NoNote
     {{"NONE", "KEINE", "AUCUNE", "NESSUNA", "NINGUNA", "NENHUMA"}},
+    // KitTitle
+    {{"Kit: {}", "Kit: {}", "Kit\u00A0: {}", "Kit: {}", "Kit: {}", "Kit: {}"}},
+    // KitLoading
+    {{"{} (loading…)", "{} (wird geladen…)", "{} (chargement…)", "{} (caricamento…)",
+      "{} (cargando…)", "{} (a carregar…)"}},
+    // DefaultKit
+    {{"default kit", "Standard-Kit", "kit par défaut", "kit predefinito", "kit predeterminado",
+      "kit predefinido"}},
+    // YourKit
+    {{"your kit", "eigenes Kit", "votre kit", "tuo kit", "tu kit", "o seu kit"}},
+    // KitMissing
+    {{"The kit {} was not found: the default kit plays.",
+      "Das Kit {} wurde nicht gefunden: Es spielt das Standard-Kit.",
+      "Le kit {} est introuvable\u00A0: le kit par défaut joue.",
+      "Il kit {} non è stato trovato: suona il kit predefinito.",
+      "No se encontró el kit {}: suena el kit predeterminado.",
+      "O kit {} não foi encontrado: toca o kit predefinido."}},
+    // KitNotLoaded
+    {{"The chosen kit could not be loaded.", "Das gewählte Kit konnte nicht geladen werden.",
+      "Le kit choisi n’a pas pu être chargé.", "Impossibile caricare il kit scelto.",
+      "No se pudo cargar el kit elegido.", "Não foi possível carregar o kit escolhido."}},
 };
 // clang-format on
 

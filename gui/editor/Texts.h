@@ -32,6 +32,12 @@ enum class TextId : int32_t
     OneBar,             // "1 Bar"
     Bars,               // "{} Bars"
     NoNote,             // "NONE"
+    KitTitle,           // "Kit: {}"
+    KitLoading,         // "{} (loading…)"
+    DefaultKit,         // "default kit"
+    YourKit,            // "your kit"
+    KitMissing,         // "The kit {} was not found: the default kit plays."
+    KitNotLoaded,       // "The chosen kit could not be loaded."
     Count,
 };
 inline constexpr int32_t kTextCount = static_cast<int32_t>(TextId::Count);

@@ -44,6 +44,7 @@ public:
         onProcessorData(index, bytes, size);
     }
     void setAuWrapper(bool) override {}
+    void kitStatusChanged() override { CGui::kitStatusChanged(); }
     // The window closed with the settings page open: it opens there again.
     void restoreView() override { settingsOpenOnClose = true; }
 

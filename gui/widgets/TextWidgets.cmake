@@ -2,6 +2,7 @@
 target_sources(bf_gui PRIVATE
   widgets/BmpFont.cpp
   widgets/DropdownLst.cpp
+  widgets/KitPicker.cpp
   widgets/Label.cpp
   widgets/Lst.cpp
   widgets/NameTip.cpp

@@ -145,6 +145,36 @@ elseif(STEP STREQUAL "render")
     endif()
     message(STATUS "${_bits}-bit render: ${result}")
   endforeach()
+  # A kit other than the default one, chosen by name (through the project state): the same
+  # content file as the only kit in the folder "Kits" of bundles without a default kit. Both
+  # sides must play it, and play it as the default kit played.
+  foreach(_side linux win)
+    if(_side STREQUAL "linux")
+      set(_from "${NATIVE_BUNDLE}/Contents/x86_64-linux")
+      set(_binary Boomforge64.so)
+    else()
+      set(_from "${WIN_BUNDLE}/Contents/x86_64-win")
+      set(_binary Boomforge64.vst3)
+    endif()
+    get_filename_component(_arch "${_from}" NAME)
+    set(_to "${WORK}/${_side}-kit/Boomforge64.vst3/Contents/${_arch}")
+    file(MAKE_DIRECTORY "${_to}/Kits")
+    file(COPY "${_from}/${_binary}" DESTINATION "${_to}")
+    file(COPY_FILE "${WORK}/Boomforge-Content.bfg" "${_to}/Kits/Other.bfg")
+  endforeach()
+  run(native listed ${NATIVE_BOOMFORGE} kits --bundle linux-kit/Boomforge64.vst3)
+  if(NOT listed MATCHES "Kits/Other\\.bfg\n")
+    message(FATAL_ERROR "The Linux bundle does not list its kit Other:\n${listed}")
+  endif()
+  run(native unused ${NATIVE_BOOMFORGE} render demo.mid -o linux-kit.wav --bits 32
+      --bundle linux-kit/Boomforge64.vst3 --kit Other --quiet)
+  run(windows unused ${WIN_BOOMFORGE} render demo.mid -o windows-kit.wav --bits 32
+      --bundle win-kit/Boomforge64.vst3 --kit Other --quiet)
+  expect_same_file("The default kit's and kit Other's Linux renders" "${WORK}/linux-32.wav"
+                   "${WORK}/linux-kit.wav")
+  run(native result ${NATIVE_PROBE} compare-wav linux-kit.wav windows-kit.wav)
+  string(STRIP "${result}" result)
+  message(STATUS "32-bit render of kit Other: ${result}")
 
 elseif(STEP STREQUAL "grooves")
   # The library built into each tool, listed whole and for one style.

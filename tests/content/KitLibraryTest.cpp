@@ -5,7 +5,9 @@
 #include "content/KitLibrary.h"
 #include "tests/content/ContentFixture.h"
 #include "tests/settings/TempFolder.h"
+#include "tests/support/DevelopmentFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -153,6 +155,50 @@ TEST_F(KitLibraryTest, KitFolderFollowsTheContentFolderOfThePointerFile)
     EXPECT_TRUE(kits[0].isDefault);
     EXPECT_EQ(kits[1].name, "Other");
     EXPECT_EQ(pieceAfterLoad("Other"), "other piece");
+}
+
+// Kits the user imported: listed after the shipped ones and marked, found and loaded by name;
+// a shipped kit of the same name wins.
+TEST_F(KitLibraryTest, UserKitFolderComesAfterTheShippedKits)
+{
+    const std::string user = temp_.folder("user");
+    temp_.file("user/Mine.bfg", kitFile("my piece", "Kit=\"Mine\""));
+    temp_.file("user/Again.bfg", kitFile("shadowed piece", "Kit=\"Alpha\""));
+    const std::vector<KitInfo> kits = listKits(module_, user);
+    ASSERT_EQ(kits.size(), 6u);
+    EXPECT_EQ(kits[4].name, "Alpha");
+    EXPECT_EQ(kits[5].name, "Mine");
+    EXPECT_TRUE(kits[5].isUser);
+    EXPECT_FALSE(kits[1].isUser);
+    EXPECT_EQ(findKit(module_, user, "alpha")->path, temp_ / "module/Kits/alpha-file.BFG");
+    EXPECT_EQ(findKit(module_, user, "mine")->path, temp_ / "user/Mine.bfg");
+    EXPECT_FALSE(findKit(module_, "mine"));
+
+    ContentSources sources;
+    sources.moduleFolder = module_;
+    sources.userKitFolder = user;
+    sources.kit = "Mine";
+    KitContent content;
+    int32_t variant = -1;
+    ASSERT_EQ(content.load(48000.0, variant, sources), 1);
+    const char* name = nullptr;
+    int32_t note = -1;
+    ASSERT_TRUE(content.pieceName(0, name, note));
+    EXPECT_STREQ(name, "my piece");
+}
+
+// The user's kit folder lies in the folder the settings are written to (here the developer
+// folder) and is made only when asked.
+TEST(KitLibrary, UserKitFolderIsKitsInTheSettingsFolderAndMadeOnRequest)
+{
+    test::TempFolder temp;
+    const std::string settings = temp.folder("settings");
+    test::ScopedEnv dev("BFORG_DEV_DIR", settings.c_str());
+    const std::string expected = temp / "settings/Kits/";
+    EXPECT_EQ(userKitFolder(false), expected);
+    EXPECT_FALSE(std::filesystem::exists(expected));
+    EXPECT_EQ(userKitFolder(true), expected);
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
 }
 
 TEST(KitLibrary, ModuleWithoutContentHasNoKits)

@@ -3,12 +3,15 @@
 // block. The allocation hook counts malloc and friends of this thread, so the kit's play-time
 // queries are covered as well as our own code.
 #include "KitRig.h"
+#include "KitSwapRig.h"
 #include "engine/ByteOrder.h"
 #include "tests/support/AllocationHook.h"
 #include "tests/support/GrooveFixture.h"
 
 #include <array>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace bf {
@@ -93,6 +96,52 @@ TEST(EngineRealtime, BusyBlocksWithNotesControllersAndCommandsAllocateNothing)
         plug.processReplacing(nullptr, outputs.data(), block % 10 == 0 ? 1024 : 256);
     }
     EXPECT_EQ(scope.count(), 0u);
+}
+
+// Kits swapped in while every voice is busy: the audio thread takes each loaded kit, fades the
+// old voices and hands the old kit back without allocating or freeing; the message thread
+// chooses, and frees what comes back.
+TEST(EngineRealtime, KitSwapsWhilePlayingAllocateNothingOnTheAudioThread)
+{
+    test::KitSwapRig rig;
+    rig.activate(48000.0);
+    const int32_t notes[17] = {36, 38, 37, 42, 44, 46, 65, 48, 45, 41, 51, 53, 49, 57, 58, 52, 55};
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> allocations{0};
+    std::atomic<int32_t> blocks{0};
+    std::thread audio([&] {
+        std::vector<std::vector<float>> storage(16, std::vector<float>(256));
+        std::array<float*, 16> outputs{};
+        for (int32_t c = 0; c < 16; ++c)
+            outputs[c] = storage[c].data();
+        test::AllocationScope scope;
+        for (int32_t block = 0; !stop.load(); ++block) {
+            for (int32_t i = 0; i < 4; ++i)
+                rig.note(notes[(block + i * 5) % 17], 1 + (block * 7 + i * 13) % 127, i * 50);
+            rig.plug.processReplacing(nullptr, outputs.data(), 256);
+            blocks.fetch_add(1);
+        }
+        allocations.store(scope.count());
+    });
+    const char* const kits[] = {"Soft", "", "Soft", ""};
+    for (const char* kit : kits) {
+        const int32_t swaps = rig.plug.swaps.load();
+        rig.plug.chooseKit(kit);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (rig.plug.swaps.load() == swaps && std::chrono::steady_clock::now() < end) {
+            rig.plug.serviceKitLoads();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // A few blocks with the new kit, so the old one fades and comes back.
+        const int32_t after = blocks.load() + 5;
+        while (blocks.load() < after && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rig.plug.serviceKitLoads();
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(rig.plug.swaps.load(), 1 + 4);  // the load at activation, then four swaps
+    EXPECT_EQ(allocations.load(), 0u);
 }
 
 // The groove player takes every kind of groove data and plays on the audio thread without

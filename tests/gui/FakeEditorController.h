@@ -73,6 +73,14 @@ public:
     void editorIdle() override { ++idleCount; }
     void setEditorViewSwitch(bool on) override { viewSwitch = on; }
     bool hostIsAuWrapper() const override { return false; }
+    void chooseKit(const std::string& name) override { chosenKits.push_back(name); }
+    KitStatus kitStatus() const override { return kit; }
+    std::string takeMissingKit() override
+    {
+        std::string taken;
+        taken.swap(missingKit);
+        return taken;
+    }
 
     // Calls named `what`, in order.
     std::vector<Call> callsOf(const std::string& what) const
@@ -101,6 +109,9 @@ public:
     int removeCount = 0;
     int idleCount = 0;
     bool viewSwitch = false;
+    std::vector<std::string> chosenKits;
+    KitStatus kit;
+    std::string missingKit;
 };
 
 }  // namespace bf::test

@@ -261,6 +261,7 @@ bool openRenderer(const CliCommand& command, Renderer& renderer, std::ostream& e
     settings.block = command.block;
     settings.tempo = command.tempo;
     settings.tail = command.tail;
+    settings.kit = command.kit;
     std::string error;
     if (!renderer.open(bundle, settings, error)) {
         err << "boomforge: " << error << "\n";

@@ -5,12 +5,8 @@
 #include "platform/FileSystem.h"
 #include "tools/boomforge/Renderer.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#if defined(_WIN32)
-#include <stdlib.h>
-#endif
 
 namespace bf::tool {
 namespace {
@@ -29,21 +25,14 @@ CliCommand invalid(std::string message)
     return c;
 }
 
-bool setEnvironment(const char* name, const std::string& value)
-{
-#if defined(_WIN32)
-    const std::filesystem::path wideName(name);
-    const std::wstring wideValue = platform::pathFromUtf8(value).native();
-    return ::_wputenv_s(wideName.c_str(), wideValue.c_str()) == 0;
-#else
-    return ::setenv(name, value.c_str(), 1) == 0;
-#endif
-}
-
 void listKitsTo(const std::vector<KitInfo>& kits, std::ostream& out)
 {
     for (const KitInfo& kit : kits) {
-        out << kit.name << (kit.isDefault ? " (default)" : "") << "\n"
+        out << kit.name
+            << (kit.isDefault ? " (default)"
+                : kit.isUser  ? " (yours)"
+                              : "")
+            << "\n"
             << "  source:  " << (kit.source.empty() ? "-" : kit.source) << "\n"
             << "  licence: " << (kit.licence.empty() ? "-" : kit.licence) << "\n"
             << "  file:    " << kit.path << "\n";
@@ -89,7 +78,7 @@ int runKits(const CliCommand& command, std::ostream& out, std::ostream& err)
         return 1;
     }
     const std::string folder = moduleFolderOf(bundle);
-    const std::vector<KitInfo> kits = listKits(folder);
+    const std::vector<KitInfo> kits = listKits(folder, userKitFolder(false));
     if (kits.empty()) {
         err << "boomforge: the bundle " << bundle << " has no kit (no content file in " << folder
             << " and no kit in " << kitFolder(folder) << ")\n";
@@ -102,9 +91,10 @@ int runKits(const CliCommand& command, std::ostream& out, std::ostream& err)
 bool chooseKit(const std::string& bundle, const std::string& kit, std::ostream& err)
 {
     const std::string folder = moduleFolderOf(bundle);
-    if (!findKit(folder, kit)) {
+    const std::string user = userKitFolder(false);
+    if (!findKit(folder, user, kit)) {
         err << "boomforge: the bundle " << bundle << " has no kit \"" << kit << "\"";
-        const std::vector<KitInfo> kits = listKits(folder);
+        const std::vector<KitInfo> kits = listKits(folder, user);
         if (kits.empty()) {
             err << " (it has no kit at all)\n";
         } else {
@@ -112,10 +102,6 @@ bool chooseKit(const std::string& bundle, const std::string& kit, std::ostream& 
             for (const KitInfo& k : kits)
                 err << "  " << k.name << "\n";
         }
-        return false;
-    }
-    if (!setEnvironment(kKitChoiceVariable, kit)) {
-        err << "boomforge: cannot pass the kit choice to the plug-in\n";
         return false;
     }
     return true;

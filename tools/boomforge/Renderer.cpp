@@ -1,5 +1,7 @@
 #include "tools/boomforge/Renderer.h"
 
+#include "engine/Plug.h"
+#include "engine/StateExtension.h"
 #include "host/HostContext.h"
 #include "host/Module.h"
 #include "host/PluginInstance.h"
@@ -131,6 +133,22 @@ bool Renderer::open(const std::string& bundlePath, const RenderSettings& setting
         return false;
     }
     instance.activateDefaultBuses();
+    if (!settings.kit.empty()) {
+        // The kit is chosen as a project chooses it: the state names it after the chunk.
+        host::Bytes state;
+        if (instance.getState(state) != kResultOk || state.size() < CPlug::kChunkSize) {
+            error = "the instrument gave no state to choose the kit in";
+            return false;
+        }
+        state.resize(CPlug::kChunkSize);
+        StateExtensionWriter extension;
+        extension.add(kKitRecordTag, kitRecordPayload(settings.kit));
+        state.insert(state.end(), extension.bytes().begin(), extension.bytes().end());
+        if (instance.setState(state) != kResultOk) {
+            error = "the instrument refused the state naming kit " + settings.kit;
+            return false;
+        }
+    }
     if (instance.setupProcessing(settings.sampleRate, settings.block, Vst::kOffline) != kResultOk) {
         error = "the instrument refused the set-up (rate " + std::to_string(settings.sampleRate) +
                 " Hz, block " + std::to_string(settings.block) + ")";

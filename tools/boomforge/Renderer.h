@@ -23,6 +23,7 @@ struct RenderSettings
     int32_t block = 256;          // frames per process call
     double tempo = 0.0;           // host tempo (bpm); 0: the song's first tempo, else 120
     double tail = -1.0;           // seconds after the song; < 0: until silence (at most 30 s)
+    std::string kit;              // the kit to play, as a project names it; "" = the default kit
 };
 
 // A message to the processor (as an editor would send it), sent before the block that begins at

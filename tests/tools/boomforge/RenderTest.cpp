@@ -276,7 +276,6 @@ TEST(Render, KitsAreListedAndRenderPlaysTheChosenOne)
     ScratchFolder folder;
     const std::string bundle = bundleWithKits(folder.path(), 2000);
     ScopedEnv dev("BFORG_DEV_DIR", nullptr);
-    ScopedEnv choice("BOOMFORGE_KIT", nullptr);  // restored after render --kit has set it
 
     const char* list[] = {"boomforge", "kits", "--bundle", bundle.c_str()};
     std::ostringstream listed, listErr;
