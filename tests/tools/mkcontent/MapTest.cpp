@@ -1,13 +1,14 @@
 // Reading piece maps and Hydrogen kit descriptions.
 #include "ContentView.h"
+#include "kitimport/HydrogenKit.h"
+#include "kitimport/PieceMap.h"
 #include "tools/mkcontent/Help.h"
-#include "tools/mkcontent/HydrogenKit.h"
-#include "tools/mkcontent/PieceMap.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
+using mkcontent::helpText;
 namespace {
 
 TEST(PieceMap, BuiltInMapDefinesSeventeenPieces)
@@ -244,4 +245,4 @@ TEST_F(KitFiles, ExplainsWhatIsWrongWithAKitFolder)
 }
 
 }  // namespace
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 struct AudioBuffer
 {
@@ -20,4 +20,4 @@ struct AudioBuffer
 // Largest absolute sample value over all channels (0 for an empty buffer).
 float peakOf(const AudioBuffer& audio);
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

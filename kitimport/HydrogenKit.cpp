@@ -1,6 +1,6 @@
-#include "tools/mkcontent/HydrogenKit.h"
+#include "kitimport/HydrogenKit.h"
 
-#include "tools/mkcontent/SimpleXml.h"
+#include "kitimport/SimpleXml.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 namespace {
 
 double number(const XmlNode& node, std::string_view key, double fallback)
@@ -184,4 +184,4 @@ bool chooseLayers(const KitInstrument& instrument, const std::vector<std::string
     return true;
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

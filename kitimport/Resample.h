@@ -2,11 +2,11 @@
 // High-quality sample-rate conversion (libsoxr), optionally transposing the pitch.
 //
 // Thread: any.
-#include "tools/mkcontent/Audio.h"
+#include "kitimport/Audio.h"
 
 #include <string>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 // Converts `audio` in place to `outRate` Hz. `semitones` transposes at the same time (the
 // sound is played faster or slower, as a tape would: +12 halves its length). A buffer
@@ -14,4 +14,4 @@ namespace bf::mkcontent {
 // the resampler fails.
 bool resample(AudioBuffer& audio, int outRate, double semitones, std::string& error);
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

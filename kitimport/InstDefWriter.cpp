@@ -1,8 +1,8 @@
-#include "tools/mkcontent/InstDefWriter.h"
+#include "kitimport/InstDefWriter.h"
 
 #include <cstdio>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 namespace {
 
 // Real values in the "C" locale form that the loader reads.
@@ -128,4 +128,4 @@ std::string writeInstDef(const std::vector<PieceRecord>& pieces,
     return xml;
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

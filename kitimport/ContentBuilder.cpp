@@ -1,12 +1,12 @@
-#include "tools/mkcontent/ContentBuilder.h"
+#include "kitimport/ContentBuilder.h"
 
-#include "tools/mkcontent/AudioFile.h"
-#include "tools/mkcontent/ContentFileWriter.h"
-#include "tools/mkcontent/Dither.h"
-#include "tools/mkcontent/HydrogenKit.h"
-#include "tools/mkcontent/InstDefWriter.h"
-#include "tools/mkcontent/Resample.h"
-#include "tools/mkcontent/Shaping.h"
+#include "kitimport/AudioFile.h"
+#include "kitimport/ContentFileWriter.h"
+#include "kitimport/Dither.h"
+#include "kitimport/HydrogenKit.h"
+#include "kitimport/InstDefWriter.h"
+#include "kitimport/Resample.h"
+#include "kitimport/Shaping.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +19,7 @@
 #include <memory>
 #include <thread>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 namespace {
 
 // Stored sounds peak just below full scale, so that dither never clips.
@@ -320,4 +320,4 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
     return true;
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

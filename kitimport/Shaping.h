@@ -3,9 +3,9 @@
 // cymbal grabbed by the hand, a shortened ring), and trimming of the silent tail.
 //
 // Thread: any. All functions work in place on one buffer.
-#include "tools/mkcontent/Audio.h"
+#include "kitimport/Audio.h"
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 // Second-order Butterworth high-pass (lowcut) or low-pass (highcut) at `hz`; frequencies at
 // or above the Nyquist frequency, or at or below 0, leave the sound unchanged.
@@ -23,4 +23,4 @@ void cutWithFade(AudioBuffer& audio, double cutSeconds, double fadeSeconds);
 // last quarter, at most 0.5 s. Returns the number of frames removed.
 size_t trimTail(AudioBuffer& audio, double levelDb);
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

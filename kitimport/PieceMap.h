@@ -12,13 +12,13 @@
 //   piece "Crash L" mixer=11 notes=49 src="crash16" files="crash1.flac"
 //
 // Thread: any; plain data.
-#include "tools/mkcontent/Compressor.h"
+#include "kitimport/Compressor.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 struct PieceSpec
 {
@@ -80,4 +80,4 @@ std::string_view defaultPieceMapText();
 // One line describing how a piece's recordings are shaped ("" when they are used as they are).
 std::string describeShaping(const PieceSpec& piece);
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

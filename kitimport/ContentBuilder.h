@@ -5,13 +5,13 @@
 // and stored after the instrument definition document and the content marker.
 //
 // Thread: any (MT or a tool's main thread); it starts worker threads of its own.
-#include "tools/mkcontent/PieceMap.h"
+#include "kitimport/PieceMap.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 inline constexpr int kContentRate = 44100;  // Hz of every stored sound
 
@@ -48,4 +48,4 @@ struct BuildReport
 bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const std::string& outPath,
                       const BuildOptions& options, BuildReport& report, std::string& error);
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

@@ -1,9 +1,9 @@
-#include "tools/mkcontent/SimpleXml.h"
+#include "kitimport/SimpleXml.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 namespace {
 
 bool isSpace(char c)
@@ -288,4 +288,4 @@ std::unique_ptr<XmlNode> parseXml(std::string_view text, std::string& error)
     return Parser(text, error).run();
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

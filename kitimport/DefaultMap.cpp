@@ -1,8 +1,8 @@
 // The built-in piece map for the Hydrogen kit "ForzeeStereo" (Debian package
 // hydrogen-drumkits). It is the same text a --map file holds; `mkcontent --help` prints it.
-#include "tools/mkcontent/PieceMap.h"
+#include "kitimport/PieceMap.h"
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 std::string_view defaultPieceMapText()
 {
@@ -37,4 +37,4 @@ piece "Splash"           mixer=13 notes=55       src="Splash"          poly=1 fa
 )";
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

@@ -1,9 +1,9 @@
-#include "tools/mkcontent/Dither.h"
+#include "kitimport/Dither.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 namespace {
 
 // SplitMix64: small, fast, and the same on every platform.
@@ -43,4 +43,4 @@ std::vector<int16_t> ditherTo16(const AudioBuffer& audio, double scale, uint64_t
     return out;
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

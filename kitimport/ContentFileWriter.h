@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 inline constexpr unsigned char kContentMarker[8] = {1, 2, 1, 1, 2, 1, 2, 2};
 
@@ -18,4 +18,4 @@ bool writeContentFile(const std::string& outPath, const std::string& xml,
                       const std::vector<const std::vector<int16_t>*>& blocks, uint64_t& fileBytes,
                       std::string& error);
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

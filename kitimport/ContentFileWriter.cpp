@@ -1,9 +1,9 @@
-#include "tools/mkcontent/ContentFileWriter.h"
+#include "kitimport/ContentFileWriter.h"
 
 #include <cstdio>
 #include <filesystem>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 bool writeContentFile(const std::string& outPath, const std::string& xml,
                       const std::vector<const std::vector<int16_t>*>& blocks, uint64_t& fileBytes,
@@ -44,4 +44,4 @@ bool writeContentFile(const std::string& outPath, const std::string& xml,
     return ok;
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

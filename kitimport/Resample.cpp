@@ -1,9 +1,9 @@
-#include "tools/mkcontent/Resample.h"
+#include "kitimport/Resample.h"
 
 #include <cmath>
 #include <soxr.h>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 bool resample(AudioBuffer& audio, int outRate, double semitones, std::string& error)
 {
@@ -44,4 +44,4 @@ bool resample(AudioBuffer& audio, int outRate, double semitones, std::string& er
     return true;
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 struct XmlNode
 {
@@ -34,4 +34,4 @@ std::string_view localName(std::string_view name);
 // Parses a whole document; nullptr with "line N: message" in `error` when it is malformed.
 std::unique_ptr<XmlNode> parseXml(std::string_view text, std::string& error);
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

@@ -1,9 +1,9 @@
-#include "tools/mkcontent/Compressor.h"
+#include "kitimport/Compressor.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 double compressorGainDb(double levelDb, const CompressorSettings& settings)
 {
@@ -46,4 +46,4 @@ void compress(AudioBuffer& audio, const CompressorSettings& settings)
     }
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

@@ -1,4 +1,4 @@
-#include "tools/mkcontent/PieceMap.h"
+#include "kitimport/PieceMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 namespace {
 
 constexpr size_t kMaxPieces = 128;
@@ -422,4 +422,4 @@ std::string describeShaping(const PieceSpec& p)
     return out;
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 struct KitLayer
 {
@@ -54,4 +54,4 @@ const KitInstrument* findInstrument(const HydrogenKit& kit, std::string_view sou
 bool chooseLayers(const KitInstrument& instrument, const std::vector<std::string>& files,
                   KitInstrument& out, std::string& error);
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

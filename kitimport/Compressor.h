@@ -4,9 +4,9 @@
 // release, a soft-knee gain computer and make-up gain.
 //
 // Thread: any.
-#include "tools/mkcontent/Audio.h"
+#include "kitimport/Audio.h"
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 struct CompressorSettings
 {
@@ -24,4 +24,4 @@ double compressorGainDb(double levelDb, const CompressorSettings& settings);
 // Compresses `audio` in place; both channels get the same gain.
 void compress(AudioBuffer& audio, const CompressorSettings& settings);
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

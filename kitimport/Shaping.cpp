@@ -1,10 +1,10 @@
-#include "tools/mkcontent/Shaping.h"
+#include "kitimport/Shaping.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 namespace {
 
 struct Biquad
@@ -140,4 +140,4 @@ size_t trimTail(AudioBuffer& audio, double levelDb)
     return frames - keep;
 }
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

@@ -4,13 +4,13 @@
 // alias note.
 //
 // Thread: any.
-#include "tools/mkcontent/PieceMap.h"
+#include "kitimport/PieceMap.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 
 // One entry of the sound table, in the order the data block stores the sounds.
 struct SoundRecord
@@ -46,4 +46,4 @@ std::string writeInstDef(const std::vector<PieceRecord>& pieces,
 // tab and line feed replaced by '?'.
 std::string escapeXml(const std::string& text);
 
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport
