@@ -5,6 +5,7 @@
 #include "content/XmlReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "settings/SettingsStore.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -119,6 +120,16 @@ bool readKitInfo(const std::string& path, KitInfo& info) noexcept
 std::string kitFolder(const std::string& moduleFolder)
 {
     return contentFolder(moduleFolder) + kKitFolderName + platform::kPathSeparator;
+}
+
+std::string userKitFolder() noexcept
+{
+    try {
+        const std::string path = SettingsStore().WritePath(kKitFolderName);
+        return path.empty() ? path : path + platform::kPathSeparator;
+    } catch (...) {
+        return {};
+    }
 }
 
 std::vector<KitInfo> listKits(const std::string& moduleFolder) noexcept

@@ -38,6 +38,11 @@ bool readKitInfo(const std::string& path, KitInfo& info) noexcept;
 // contentFolder), ending in the separator.
 std::string kitFolder(const std::string& moduleFolder);
 
+// The user's kit folder, where imported kits are written: "Kits" in the folder the settings
+// store writes preference files to (the pointer file's folder, the developer folder, else
+// [Documents]/QUILL_AUDIO/Boomforge/Settings/), ending in the separator; "" when unknown.
+std::string userKitFolder() noexcept;
+
 // The default kit first (when the module has a content file), then the content files of the
 // kit folder that can be read, by name (then file name). Empty when there is none.
 std::vector<KitInfo> listKits(const std::string& moduleFolder) noexcept;

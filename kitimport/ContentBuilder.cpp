@@ -148,9 +148,68 @@ LayerPlan planLayers(const KitInstrument& instrument)
     return plan;
 }
 
-std::string kitComment(const HydrogenKit& kit)
+// Leaves out the sounds whose recordings could not be read: each is taken from its layers
+// (a layer left empty goes; the next louder layer takes over its velocities, the one below
+// when the loudest goes), and the sound table closes up. False when a piece is left with no sound
+// at all.
+bool dropUnreadable(std::vector<std::unique_ptr<SoundJob>>& jobs, std::vector<PieceRecord>& records,
+                    BuildReport& report, std::string& error)
 {
-    std::string comment = "Built by mkcontent from the Hydrogen drum kit \"" + kit.name + "\"";
+    if (std::all_of(jobs.begin(), jobs.end(), [](const auto& job) { return job->error.empty(); })) {
+        return true;
+    }
+    std::vector<size_t> newIndex(jobs.size(), SIZE_MAX);
+    std::vector<std::unique_ptr<SoundJob>> kept;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i]->error.empty()) {
+            newIndex[i] = kept.size();
+            kept.push_back(std::move(jobs[i]));
+        } else {
+            report.warnings.push_back(jobs[i]->error);
+        }
+    }
+    for (size_t p = 0; p < records.size(); ++p) {
+        PieceRecord& record = records[p];
+        std::vector<int> tops;
+        std::vector<std::vector<size_t>> layers;
+        for (size_t k = 0; k < record.layerSounds.size(); ++k) {
+            std::vector<size_t> sounds;
+            for (size_t s : record.layerSounds[k]) {
+                if (newIndex[s] != SIZE_MAX) {
+                    sounds.push_back(newIndex[s]);
+                }
+            }
+            if (sounds.empty()) {
+                continue;
+            }
+            layers.push_back(std::move(sounds));
+            tops.push_back(k < record.layerTops.size() ? record.layerTops[k] : 127);
+        }
+        if (layers.empty() && !record.layerSounds.empty() && !record.layerSounds[0].empty()) {
+            error = "piece \"" + record.spec->name + "\": none of its recordings can be read";
+            return false;
+        }
+        if (layers.empty()) {
+            continue;  // a silent piece
+        }
+        tops.pop_back();
+        record.layerTops = std::move(tops);
+        record.layerSounds = std::move(layers);
+        int sounds = 0;
+        for (const auto& layer : record.layerSounds) {
+            sounds += static_cast<int>(layer.size());
+        }
+        report.pieces[p].layers = static_cast<int>(record.layerSounds.size());
+        report.pieces[p].sounds = sounds;
+    }
+    jobs = std::move(kept);
+    return true;
+}
+
+std::string kitComment(const HydrogenKit& kit, const std::string& builtBy)
+{
+    std::string comment =
+        "Built by " + builtBy + " from the Hydrogen drum kit \"" + kit.name + "\"";
     if (!kit.author.empty()) {
         comment += " by " + kit.author;
     }
@@ -166,12 +225,19 @@ std::string kitComment(const HydrogenKit& kit)
 bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const std::string& outPath,
                       const BuildOptions& options, BuildReport& report, std::string& error)
 {
-    const auto started = std::chrono::steady_clock::now();
     report = BuildReport{};
     HydrogenKit kit;
     if (!loadHydrogenKit(kitFolder, kit, error)) {
         return false;
     }
+    return buildContentFile(kit, map, outPath, options, report, error);
+}
+
+bool buildContentFile(const HydrogenKit& kit, const PieceMap& map, const std::string& outPath,
+                      const BuildOptions& options, BuildReport& report, std::string& error)
+{
+    const auto started = std::chrono::steady_clock::now();
+    report = BuildReport{};
 
     // Plan every piece's layers and the distinct sounds they use, in sound-table order.
     std::vector<std::unique_ptr<SoundJob>> jobs;
@@ -180,6 +246,14 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
     std::vector<std::unique_ptr<KitInstrument>> chosen;  // instruments cut to the map's files
     for (size_t index = 0; index < map.pieces.size(); ++index) {
         const PieceSpec& spec = map.pieces[index];
+        if (spec.source.empty()) {
+            // A silent piece keeps its place, so that the Ids after it stay what mutes, the
+            // hi-hat split and the pedal (the sixth piece) expect.
+            records[index].spec = &spec;
+            records[index].layerSounds.resize(1);
+            report.pieces.push_back({spec.name, "", 0, 0, 0.0});
+            continue;
+        }
         const KitInstrument* instrument = findInstrument(kit, spec.source);
         if (instrument == nullptr) {
             error = "piece \"" + spec.name + "\": the kit has no single instrument \"" +
@@ -231,12 +305,30 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
 
     unsigned threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
     threads = std::max(1u, threads);
-    runParallel(jobs.size(), threads, [&](size_t i) { prepare(*jobs[i]); });
+    // Reading and resampling is most of the work; the second pass counts for a tenth.
+    std::atomic<size_t> prepared{0};
+    auto cancelled = [&] { return options.cancel != nullptr && options.cancel->load(); };
+    runParallel(jobs.size(), threads, [&](size_t i) {
+        if (cancelled()) {
+            return;
+        }
+        prepare(*jobs[i]);
+        if (options.progress) {
+            options.progress(0.9 * static_cast<double>(++prepared) / jobs.size());
+        }
+    });
+    if (cancelled()) {
+        error = "cancelled";
+        return false;
+    }
     for (const auto& job : jobs) {
-        if (!job->error.empty()) {
+        if (!job->error.empty() && !options.skipUnreadable) {
             error = job->error;
             return false;
         }
+    }
+    if (options.skipUnreadable && !dropUnreadable(jobs, records, report, error)) {
+        return false;
     }
     std::vector<double> reference(map.pieces.size(), 0.0);
     for (const auto& job : jobs) {
@@ -266,6 +358,10 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
     runParallel(jobs.size(), threads, [&](size_t i) {
         finish(*jobs[i], reference[jobs[i]->pieceIndex], 0x5EED0000ull + i);
     });
+    if (cancelled()) {
+        error = "cancelled";
+        return false;
+    }
 
     // The data block: every sound's main version, then its second version, in table order.
     std::vector<SoundRecord> sounds(jobs.size());
@@ -304,7 +400,7 @@ bool buildContentFile(const std::string& kitFolder, const PieceMap& map, const s
     if (!info.name.empty() && info.licence.empty()) {
         info.licence = kit.license;
     }
-    const std::string xml = writeInstDef(records, sounds, kitComment(kit), info);
+    const std::string xml = writeInstDef(records, sounds, kitComment(kit, options.builtBy), info);
     if (xml.find_first_of("\x01\x02") != std::string::npos) {
         error = "the definition document holds a byte of the content marker";
         return false;

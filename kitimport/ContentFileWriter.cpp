@@ -1,6 +1,8 @@
 #include "kitimport/ContentFileWriter.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace bf::kitimport {
@@ -13,7 +15,7 @@ bool writeContentFile(const std::string& outPath, const std::string& xml,
     const std::string temp = outPath + ".part";
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr) {
-        error = "cannot create " + temp;
+        error = "cannot create " + temp + ": " + std::strerror(errno);
         return false;
     }
     bool ok = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
@@ -32,14 +34,18 @@ bool writeContentFile(const std::string& outPath, const std::string& xml,
         fileBytes += bytes.size();
     }
     ok = (std::fclose(file) == 0) && ok;
+    const int cause = ok ? 0 : errno;
     std::error_code ec;
     if (ok) {
         fs::rename(temp, outPath, ec);
         ok = !ec;
     }
     if (!ok) {
+        error = "cannot write " + outPath + ": " +
+                (cause != 0 ? std::strerror(cause)
+                 : ec       ? ec.message()
+                            : "write failed");
         fs::remove(temp, ec);
-        error = "cannot write " + outPath;
     }
     return ok;
 }

@@ -2,7 +2,10 @@
 
 #include "kitimport/SimpleXml.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +25,21 @@ double number(const XmlNode& node, std::string_view key, double fallback)
     return end == c->text.c_str() ? fallback : v;
 }
 
+double gainValue(const XmlNode& node, std::string_view key)
+{
+    const double v = number(node, key, 1.0);
+    return std::isfinite(v) ? std::clamp(v, 0.0, 16.0) : 1.0;
+}
+
 std::string pathInKit(const std::string& folder, const std::string& file)
 {
-    return std::filesystem::path(file).is_absolute()
-               ? file
-               : (std::filesystem::path(folder) / file).string();
+    namespace fs = std::filesystem;
+    const fs::path path(file);
+    bool climbs = path.is_absolute() || path.has_root_name();
+    for (const auto& part : path) {
+        climbs = climbs || part == "..";
+    }
+    return (fs::path(folder) / (climbs ? path.filename() : path)).string();
 }
 
 void collectLayers(const XmlNode& node, const std::string& folder, KitInstrument& out)
@@ -44,7 +57,7 @@ void collectLayers(const XmlNode& node, const std::string& folder, KitInstrument
             layer.file = pathInKit(folder, file);
             layer.min = number(*c, "min", 0.0);
             layer.max = number(*c, "max", 1.0);
-            layer.gain = number(*c, "gain", 1.0);
+            layer.gain = gainValue(*c, "gain");
             layer.pitch = number(*c, "pitch", 0.0);
             out.layers.push_back(std::move(layer));
         }
@@ -67,6 +80,49 @@ bool equalNoCase(std::string_view a, std::string_view b)
 
 }  // namespace
 
+std::string cleanUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80         ? 1
+                        : (c >> 5) == 6  ? 2
+                        : (c >> 4) == 14 ? 3
+                        : (c >> 3) == 30 ? 4
+                                         : 0;
+        bool valid = length != 0 && i + length <= text.size() && (c >= 0x20 || c == '\t');
+        uint32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond Unicode are not valid either.
+        static constexpr uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && (length == 1 || code >= kLeast[length]) &&
+                !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF && code != 0x7F;
+        if (valid) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string cutUtf8(const std::string& text, size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 bool loadHydrogenKit(const std::string& folder, HydrogenKit& kit, std::string& error)
 {
     namespace fs = std::filesystem;
@@ -79,6 +135,10 @@ bool loadHydrogenKit(const std::string& folder, HydrogenKit& kit, std::string& e
     std::ifstream in(xmlPath, std::ios::binary);
     if (!in) {
         error = "no drumkit.xml in kit folder " + folder;
+        return false;
+    }
+    if (fs::file_size(xmlPath, ec) > kMaxKitDocumentBytes) {
+        error = xmlPath.string() + ": larger than 16 MB, not a drum kit description";
         return false;
     }
     std::stringstream text;
@@ -95,9 +155,9 @@ bool loadHydrogenKit(const std::string& folder, HydrogenKit& kit, std::string& e
     }
     kit = HydrogenKit{};
     kit.folder = folder;
-    kit.name = root->childText("name");
-    kit.author = root->childText("author");
-    kit.license = root->childText("license");
+    kit.name = cleanUtf8(root->childText("name"));
+    kit.author = cleanUtf8(root->childText("author"));
+    kit.license = cleanUtf8(root->childText("license"));
     if (const XmlNode* list = root->child("instrumentList")) {
         for (const auto& node : list->children) {
             if (localName(node->name) != "instrument") {
@@ -105,9 +165,13 @@ bool loadHydrogenKit(const std::string& folder, HydrogenKit& kit, std::string& e
             }
             KitInstrument instrument;
             instrument.id = static_cast<int>(number(*node, "id", -1));
-            instrument.name = node->childText("name");
-            instrument.volume = number(*node, "volume", 1.0);
-            instrument.gain = number(*node, "gain", 1.0);
+            instrument.name = cleanUtf8(node->childText("name"));
+            instrument.note = static_cast<int>(number(*node, "midiOutNote", -1));
+            if (instrument.note < 0 || instrument.note > 127) {
+                instrument.note = -1;
+            }
+            instrument.volume = gainValue(*node, "volume");
+            instrument.gain = gainValue(*node, "gain");
             collectLayers(*node, folder, instrument);
             // Kits of older Hydrogen versions name one recording per instrument, without
             // layers; it answers every velocity.

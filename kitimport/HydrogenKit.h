@@ -21,7 +21,8 @@ struct KitLayer
 struct KitInstrument
 {
     int id = -1;
-    std::string name;
+    std::string name;              // valid UTF-8 (other bytes read as '?')
+    int note = -1;                 // the MIDI note the kit gives it, or -1
     double volume = 1.0;           // linear
     double gain = 1.0;             // linear
     std::vector<KitLayer> layers;  // in document order
@@ -35,6 +36,16 @@ struct HydrogenKit
     std::string license;
     std::vector<KitInstrument> instruments;
 };
+
+// Largest drumkit.xml read.
+inline constexpr size_t kMaxKitDocumentBytes = 16u << 20;
+
+// `text` with every byte that is not part of valid UTF-8 (or is a control character) replaced
+// by '?'.
+std::string cleanUtf8(std::string_view text);
+
+// `text` cut to at most `bytes` bytes without splitting a UTF-8 character.
+std::string cutUtf8(const std::string& text, size_t bytes);
 
 // Reads DIR/drumkit.xml. Layers of both the older layout (<layer> inside <instrument>) and
 // the newer one (<layer> inside <instrumentComponent>) are taken; an instrument of the oldest

@@ -25,7 +25,7 @@ struct PieceSpec
     std::string name;                // display name, at most 111 characters
     int mixer = 0;                   // 1-based mixer channel
     std::vector<int> notes;          // main note first, then the alias notes; each 0..127
-    std::string source;              // kit instrument (see findInstrument)
+    std::string source;              // kit instrument (see findInstrument); "" = silent
     std::vector<std::string> files;  // only these recordings (file names) of it; empty = all
     bool poly = false;               // hits overlap instead of stopping the previous one
     int fadeMs = -1;                 // fade when stopped, ms; -1 = none written

@@ -6,6 +6,8 @@
 namespace bf::kitimport {
 namespace {
 
+constexpr size_t kMaxDepth = 200;
+
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -129,6 +131,10 @@ public:
             } else {
                 if (root && open.empty()) {
                     return fail("markup after the root element");
+                }
+                // Bounded depth: the tree is freed recursively.
+                if (open.size() >= kMaxDepth) {
+                    return fail("elements nested too deeply");
                 }
                 auto node = std::make_unique<XmlNode>();
                 bool selfClosing = false;
