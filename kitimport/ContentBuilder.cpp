@@ -370,7 +370,7 @@ bool buildContentFile(const HydrogenKit& kit, const PieceMap& map, const std::st
     for (size_t i = 0; i < jobs.size(); ++i) {
         const SoundJob& job = *jobs[i];
         SoundRecord& sound = sounds[i];
-        sound.path = std::filesystem::path(job.file).filename().string();
+        sound.path = cleanUtf8(std::filesystem::path(job.file).filename().string());
         sound.channels = job.channels;
         sound.frames = job.frames;
         sound.rate = kContentRate;

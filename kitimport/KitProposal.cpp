@@ -164,7 +164,7 @@ Reading readName(const std::string& name)
     } else if (hasWord(w, {"bell", "cup"}) && wordStarting(w, "ride") != SIZE_MAX) {
         r.kind = Kind::Bell;
     } else if (hasWord(w, {"bell", "cup"}) && wordStarting(w, "crash") == SIZE_MAX) {
-        r.kind = hasWord(w, {"cup"}) ? Kind::Bell : Kind::None;
+        r.kind = Kind::Bell;
     } else if (wordStarting(w, "crash") != SIZE_MAX || wordStarting(w, "ride") != SIZE_MAX) {
         // "Crash/Ride" is a crash, "ride-crash20inch" a ride: the first word says which.
         const bool crash = wordStarting(w, "crash") < wordStarting(w, "ride");

@@ -286,7 +286,9 @@ TEST(ContentBuild, IsByteIdenticalWhateverTheThreadCount)
     PieceMap map;
     ASSERT_TRUE(parsePieceMap(defaultPieceMapText(), map, error)) << error;
     BuildReport report;
-    BuildOptions one{1}, three{3};
+    BuildOptions one, three;
+    one.threads = 1;
+    three.threads = 3;
     ASSERT_TRUE(buildContentFile(dir / "kit", map, dir / "a.bfg", one, report, error)) << error;
     ASSERT_TRUE(buildContentFile(dir / "kit", map, dir / "b.bfg", three, report, error)) << error;
     const auto a = readBytes(dir / "a.bfg");
