@@ -1,6 +1,7 @@
 #include "kitimport/KitImport.h"
 
 #include "kitimport/AudioFile.h"
+#include "kitimport/KitArchive.h"
 #include "platform/FileSystem.h"
 
 #include <atomic>
@@ -39,14 +40,27 @@ bool isReservedName(const std::string& stem)
 }
 
 // A name no other import, in this process or another, uses at the same time.
-std::string temporaryPath(const std::string& folder)
+std::string temporaryPath(const std::string& folder, const char* suffix = ".tmp")
 {
     static std::atomic<unsigned> counter{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     const std::string name =
         ".import-" + std::to_string(BF_PROCESS_ID) + "-" + std::to_string(++counter) + "-" +
-        std::to_string(static_cast<unsigned long long>(ticks) % 1000000007ull) + ".tmp";
+        std::to_string(static_cast<unsigned long long>(ticks) % 1000000007ull) + suffix;
     return platform::utf8FromPath(platform::pathFromUtf8(folder) / name);
+}
+
+bool makeKitFolder(const std::string& kitFolder, std::string& error)
+{
+    std::error_code ec;
+    const fs::path folder = platform::pathFromUtf8(kitFolder);
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+        error = "cannot create the kit folder " + kitFolder + ": " +
+                (ec ? ec.message() : std::string("a file of that name is in the way"));
+        return false;
+    }
+    return true;
 }
 
 // Creates `path` only when no file is there (fopen's exclusive mode); the file reserves the
@@ -120,6 +134,37 @@ bool prepareImport(const std::string& folder, ImportPlan& plan, std::string& err
     return true;
 }
 
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ec;
+    fs::remove_all(platform::pathFromUtf8(path_), ec);
+}
+
+bool prepareImport(const std::string& path, const std::string& kitFolder, ImportPlan& plan,
+                   std::string& error)
+{
+    if (!isKitArchive(path))
+        return prepareImport(path, plan, error);
+    plan = ImportPlan{};
+    if (!makeKitFolder(kitFolder, error))
+        return false;
+    auto scratch = std::make_shared<ScratchFolder>(temporaryPath(kitFolder, ".unpacked"));
+    std::error_code ec;
+    if (!fs::create_directory(platform::pathFromUtf8(scratch->path()), ec)) {
+        error = "cannot create " + scratch->path() + ": " + ec.message();
+        return false;
+    }
+    std::string folder;
+    std::vector<std::string> warnings;
+    if (!extractKitArchive(path, scratch->path(), folder, warnings, error))
+        return false;
+    if (!prepareImport(folder, plan, error))
+        return false;
+    plan.warnings.insert(plan.warnings.begin(), warnings.begin(), warnings.end());
+    plan.extracted = std::move(scratch);
+    return true;
+}
+
 bool runImport(const ImportPlan& plan, const ImportOptions& options, ImportResult& result,
                std::string& error)
 {
@@ -132,12 +177,8 @@ bool runImport(const ImportPlan& plan, const ImportOptions& options, ImportResul
 
     std::error_code ec;
     const fs::path folder = platform::pathFromUtf8(options.kitFolder);
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder)) {
-        error = "cannot create the kit folder " + options.kitFolder + ": " +
-                (ec ? ec.message() : std::string("a file of that name is in the way"));
+    if (!makeKitFolder(options.kitFolder, error))
         return false;
-    }
 
     const std::string temp = temporaryPath(options.kitFolder);
     BuildOptions build;

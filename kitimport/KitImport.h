@@ -15,21 +15,42 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace bf::kitimport {
 
+// Removes the folder an archive was extracted into when the last plan holding it goes.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(std::string path) : path_(std::move(path)) {}
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 struct ImportPlan
 {
     HydrogenKit kit;     // instruments numbered (numberInstruments), unreadable recordings left out
     PieceChoice choice;  // proposed; the caller may change it
-    std::vector<std::string> warnings;  // one per recording or instrument left out
+    std::vector<std::string> warnings;         // one per recording, instrument or entry left out
+    std::shared_ptr<ScratchFolder> extracted;  // an archive's files, while the plan lives
 };
 
 // Reads the kit in `folder` (its drumkit.xml) and checks the header of every recording.
 // False with a message when the kit cannot be read or has no readable recording.
 bool prepareImport(const std::string& folder, ImportPlan& plan, std::string& error);
+
+// The same for a kit folder or a .h2drumkit archive at `path`; an archive is extracted into a
+// hidden temporary folder inside `kitFolder` (created when missing), never elsewhere.
+bool prepareImport(const std::string& path, const std::string& kitFolder, ImportPlan& plan,
+                   std::string& error);
 
 struct ImportOptions
 {

@@ -243,3 +243,43 @@ TEST(KitImport, CommandLinePrintsTheMapAndTheResult)
 
 }  // namespace
 }  // namespace bf::kitimport::test
+
+namespace bf::kitimport::test {
+namespace {
+
+// Every kit of Debian's hydrogen-drumkits imports, and its content file loads with every
+// piece its proposal fed playing.
+TEST(KitImport, EveryInstalledHydrogenKitImports)
+{
+    const fs::path installed = "/usr/share/hydrogen/data/drumkits";
+    if (!fs::is_directory(installed))
+        GTEST_SKIP() << "hydrogen-drumkits is not installed";
+    ScratchDir dir;
+    size_t kits = 0;
+    for (const auto& entry : fs::directory_iterator(installed)) {
+        if (!fs::exists(entry.path() / "drumkit.xml"))
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        ImportPlan plan;
+        std::string error;
+        ASSERT_TRUE(prepareImport(entry.path().string(), plan, error)) << error;
+        ImportOptions options;
+        options.kitFolder = dir / "Kits";
+        ImportResult result;
+        ASSERT_TRUE(runImport(plan, options, result, error)) << error;
+        KitContent kit;
+        ASSERT_EQ(kit.loadContentFile(result.path, 44100.0), kImportPieceCount);
+        for (int piece = 0; piece < kImportPieceCount; ++piece) {
+            const char* name = nullptr;
+            int32_t note = -1;
+            ASSERT_TRUE(kit.pieceName(piece, name, note));
+            EXPECT_EQ(kit.findSound(note, 127).sound != nullptr, plan.choice[piece] >= 0) << name;
+        }
+        fs::remove(result.path);
+        ++kits;
+    }
+    EXPECT_GE(kits, 1u);
+}
+
+}  // namespace
+}  // namespace bf::kitimport::test

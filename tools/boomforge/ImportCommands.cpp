@@ -63,8 +63,15 @@ int runImportKit(const CliCommand& command, std::ostream& out, std::ostream& err
 #if defined(BF_HAVE_KIT_IMPORT)
     using namespace kitimport;
     std::string error;
+    ImportOptions options;
+    options.name = command.kit;
+    options.kitFolder = command.output.empty() ? userKitFolder() : command.output;
+    if (options.kitFolder.empty()) {
+        err << "boomforge: the user's kit folder is unknown; give --out FOLDER\n";
+        return 1;
+    }
     ImportPlan plan;
-    if (!prepareImport(command.input, plan, error)) {
+    if (!prepareImport(command.input, options.kitFolder, plan, error)) {
         err << "boomforge: cannot import " << command.input << ": " << error << "\n";
         return 1;
     }
@@ -74,13 +81,6 @@ int runImportKit(const CliCommand& command, std::ostream& out, std::ostream& err
     for (const std::string& warning : plan.warnings)
         err << "boomforge: warning: " << warning << "\n";
 
-    ImportOptions options;
-    options.name = command.kit;
-    options.kitFolder = command.output.empty() ? userKitFolder() : command.output;
-    if (options.kitFolder.empty()) {
-        err << "boomforge: the user's kit folder is unknown; give --out FOLDER\n";
-        return 1;
-    }
     ImportResult result;
     if (!runImport(plan, options, result, error)) {
         for (const std::string& warning : result.report.warnings)
