@@ -99,9 +99,9 @@ private:
 class CGuiKitImporter
 {
 public:
-    // The button's place on the kit page.
-    static constexpr CCoord kButtonLeft = 14;
-    static constexpr CCoord kButtonTop = 548;
+    // The button's place on the kit page: its top right corner, clear of the kit picture.
+    static constexpr CCoord kButtonLeft = 740;
+    static constexpr CCoord kButtonTop = 14;
     static constexpr CCoord kButtonWidth = 190;
     static constexpr CCoord kButtonHeight = 24;
 

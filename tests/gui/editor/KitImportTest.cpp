@@ -2,6 +2,7 @@
 // dialog with a changed choice, the import on the worker and the notice of its result.
 #include "content/KitLibrary.h"
 #include "gui/editor/GuiKitImport.h"
+#include "gui/editor/Texts.h"
 #include "tests/gui/editor/EditorSupport.h"
 #include "tests/kitimport/KitFixture.h"
 
@@ -58,20 +59,29 @@ protected:
 
 TEST_F(KitImportTest, ChosenKitIsReviewedImportedAndAnnounced)
 {
-    const char* language = std::getenv("BF_SHOTS_LANGUAGE");
-    open(language != nullptr ? language : "en");
+    // The pictures of the dialog are taken in the language BF_SHOTS_LANGUAGE names, at the
+    // scale BF_SHOTS_SCALE gives (1 = 100 %).
+    const char* languageName = std::getenv("BF_SHOTS_LANGUAGE");
+    open(languageName != nullptr ? languageName : "en");
+    if (const char* scale = std::getenv("BF_SHOTS_SCALE"))
+        gui->setScale(std::atof(scale));
+    const int32_t language = gui->getLanguageIndex();
+    if (languageName == nullptr) {
+        EXPECT_STREQ(editor::uiText(editor::TextId::ImportKitButton, language),
+                     "Import Hydrogen kit…");
+    }
     gui->showMainPage(CGui::kPageKit);
     const std::string kit = kits.path() + "Review Kit";
     writeKit(kit);
     host->setFileSelectorHandler(
         [&](const FileSelectorRequest& request, std::vector<std::string>& paths) {
-            EXPECT_EQ(request.title, "Import Hydrogen kit");
+            EXPECT_EQ(request.title, editor::uiText(editor::TextId::ImportKitTitle, language));
             paths = {kit + "/drumkit.xml"};
             return true;
         });
     CTextButton* button = importer().getButton();
     ASSERT_NE(button, nullptr);
-    ASSERT_EQ(button->getText(), "Import Hydrogen kit…");
+    ASSERT_EQ(button->getText(), editor::uiText(editor::TextId::ImportKitButton, language));
     shoot("kit-page");
     host->click(centre(button->getViewSize()));
     ASSERT_TRUE(
@@ -94,7 +104,8 @@ TEST_F(KitImportTest, ChosenKitIsReviewedImportedAndAnnounced)
     ASSERT_TRUE(waitFor([&] { return !importer().isBusy(); }));
     EXPECT_EQ(importer().getDialog(), nullptr);
     ASSERT_TRUE(importer().getNotice()->isShown());
-    EXPECT_EQ(importer().getNotice()->getText(), "Kit “Review Kit” imported into your kit folder.");
+    EXPECT_EQ(importer().getNotice()->getText(),
+              editor::uiText(editor::TextId::KitImported, language, "Review Kit"));
     const std::string written = importer().lastImported();
     EXPECT_EQ(written, settings.path() + "Kits/Review Kit.bfg");
     KitInfo info;
