@@ -7,6 +7,7 @@ target_sources(bf_gui PRIVATE
   editor/GuiGrooves.cpp
   editor/GuiIdle.cpp
   editor/GuiKits.cpp
+  editor/GuiKitImport.cpp
   editor/GuiLanguage.cpp
   editor/GuiMapping.cpp
   editor/GuiPages.cpp
@@ -18,4 +19,10 @@ target_sources(bf_gui PRIVATE
   editor/StyleTables.cpp
   editor/Texts.cpp
   editor/Vst3Editor.cpp)
+# The kit import runs in the editor: the module links the kit library (see kitimport/), on
+# systems that build it.
+if(TARGET bf_kitimport)
+  target_link_libraries(bf_gui PUBLIC bf_kitimport)
+  target_compile_definitions(bf_gui PRIVATE BF_HAVE_KIT_IMPORT)
+endif()
 include(${CMAKE_CURRENT_SOURCE_DIR}/editor/help/Help.cmake)

@@ -1,9 +1,11 @@
 // CGui: construction, the open and close sequences, destruction.
 #include "gui/editor/Gui.h"
 
+#include "content/KitLibrary.h"
 #include "grooves/GrooveLibrary.h"
 #include "gui/editor/GuiControls.h"
 #include "gui/editor/GuiExport.h"
+#include "gui/editor/GuiKitImport.h"
 #include "gui/editor/HelpLinks.h"
 #include "gui/editor/Texts.h"
 #include "gui/toolkit/Frame.h"
@@ -169,6 +171,9 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     // 3. Background and pages; the grooves page shows first.
     frame->setBackground(image(0));
     createPages();
+    kitImporter_ =
+        std::make_unique<CGuiKitImporter>(frame, page(kPageKit), store_.WritePath(kKitFolderName));
+    kitImporter_->setLanguage(languageIndex);
     showMainPage(kPageGrooves);
     // 4. Controls.
     createControls();
@@ -395,6 +400,7 @@ void CGui::close()
     releaseWriteAccessNotice();
     destroyControls();
     kitPicker_ = nullptr;  // a view of the kit page
+    kitImporter_.reset();
     destroyPages();
     if (midiExporter == midiExporter_.get())
         midiExporter = nullptr;

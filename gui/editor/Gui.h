@@ -34,6 +34,7 @@ namespace bf {
 
 class COrvLabel;
 class CBmpFont;
+class CGuiKitImporter;
 class CGuiMidiExporter;
 class CKitPicker;
 class CLed;
@@ -118,6 +119,8 @@ public:
 
     // Pages.
     void showMainPage(int32_t page);
+    // The kit page's import (null while the window is closed).
+    CGuiKitImporter* kitImporter() const { return kitImporter_.get(); }
     // False when another modal view is shown or the page does not exist.
     bool showModal(int32_t page);
     void closeModal();
@@ -288,6 +291,8 @@ protected:
 private:
     SettingsStore store_;
     std::unique_ptr<CGuiMidiExporter> midiExporter_;
+    // The kit page's import button, drop target and review dialog.
+    std::unique_ptr<CGuiKitImporter> kitImporter_;
     std::array<CViewContainer*, editor::kPageCount> pages_{};
     std::array<uint8_t, editor::kPageCount> pageVisible_{};
     std::array<CView*, editor::kControlCount> views_{};

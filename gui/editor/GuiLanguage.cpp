@@ -4,6 +4,7 @@
 #include "gui/editor/Gui.h"
 #include "gui/editor/GuiControls.h"
 #include "gui/editor/GuiExport.h"
+#include "gui/editor/GuiKitImport.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/DropdownLst.h"
@@ -62,6 +63,8 @@ void CGui::applyLanguageTexts()
     if (midiExporter_)
         midiExporter_->setLanguage(languageIndex);
     updateKitPicker();
+    if (kitImporter_)
+        kitImporter_->setLanguage(languageIndex);
     setAboutTexts();
     if (frame == nullptr)
         return;

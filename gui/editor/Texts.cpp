@@ -95,6 +95,58 @@ const TextRow kTexts[kTextCount] = {
     {{"The chosen kit could not be loaded.", "Das gewählte Kit konnte nicht geladen werden.",
       "Le kit choisi n’a pas pu être chargé.", "Impossibile caricare il kit scelto.",
       "No se pudo cargar el kit elegido.", "Não foi possível carregar o kit escolhido."}},
+    // ImportKitButton
+    {{"Import Hydrogen kit…", "Hydrogen-Kit importieren…", "Importer un kit Hydrogen…",
+      "Importa kit Hydrogen…", "Importar kit de Hydrogen…", "Importar kit do Hydrogen…"}},
+    // ImportKitTitle
+    {{"Import Hydrogen kit", "Hydrogen-Kit importieren", "Importer un kit Hydrogen",
+      "Importa kit Hydrogen", "Importar kit de Hydrogen", "Importar kit do Hydrogen"}},
+    // KitArchiveFilter
+    {{"Hydrogen drum kit", "Hydrogen-Schlagzeugkit", "Kit de batterie Hydrogen",
+      "Kit di batteria Hydrogen", "Kit de batería de Hydrogen", "Kit de bateria do Hydrogen"}},
+    // ImportReviewHint
+    {{"Click an instrument to change it (right-click: back).",
+      "Instrument anklicken, um es zu wechseln (Rechtsklick: zurück).",
+      "Cliquez sur un instrument pour le changer (clic droit\u00A0: retour).",
+      "Clicca su uno strumento per cambiarlo (clic destro: indietro).",
+      "Haga clic en un instrumento para cambiarlo (clic derecho: atrás).",
+      "Clique num instrumento para o mudar (clique direito: voltar)."}},
+    // ImportAction
+    {{"Import", "Importieren", "Importer", "Importa", "Importar", "Importar"}},
+    // CancelAction
+    {{"Cancel", "Abbrechen", "Annuler", "Annulla", "Cancelar", "Cancelar"}},
+    // NoInstrument
+    {{"(none)", "(keines)", "(aucun)", "(nessuno)", "(ninguno)", "(nenhum)"}},
+    // ImportReading
+    {{"Reading {}…", "{} wird gelesen…", "Lecture de {}…", "Lettura di {}…", "Leyendo {}…",
+      "A ler {}…"}},
+    // ImportProgress
+    {{"Importing… {} %", "Import läuft… {} %", "Importation… {}\u00A0%", "Importazione… {} %",
+      "Importando… {} %", "A importar… {} %"}},
+    // KitImported
+    {{"Kit “{}” imported into your kit folder.", "Kit „{}“ in Ihren Kit-Ordner importiert.",
+      "Kit «\u00A0{}\u00A0» importé dans votre dossier de kits.",
+      "Kit “{}” importato nella cartella dei kit.", "Kit «{}» importado en su carpeta de kits.",
+      "Kit «{}» importado para a sua pasta de kits."}},
+    // KitImportedLeftOut
+    {{"Kit imported; left out: {}", "Kit importiert; ausgelassen: {}",
+      "Kit importé\u00A0; omis\u00A0: {}", "Kit importato; escluso: {}",
+      "Kit importado; omitido: {}", "Kit importado; omitido: {}"}},
+    // KitNotImported
+    {{"The kit could not be imported: {}", "Das Kit konnte nicht importiert werden: {}",
+      "Impossible d’importer le kit\u00A0: {}", "Impossibile importare il kit: {}",
+      "No se pudo importar el kit: {}", "Não foi possível importar o kit: {}"}},
+    // ImportUnavailable
+    {{"Kit import is not available in this build.",
+      "Der Kit-Import ist in dieser Version nicht verfügbar.",
+      "L’importation de kits n’est pas disponible dans cette version.",
+      "L’importazione dei kit non è disponibile in questa versione.",
+      "La importación de kits no está disponible en esta versión.",
+      "A importação de kits não está disponível nesta versão."}},
+    // ImportBusy
+    {{"An import is running already.", "Ein Import läuft bereits.",
+      "Une importation est déjà en cours.", "Un’importazione è già in corso.",
+      "Ya hay una importación en curso.", "Já está a decorrer uma importação."}},
 };
 // clang-format on
 

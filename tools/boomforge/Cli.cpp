@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "tools/boomforge/DemoPattern.h"
 #include "tools/boomforge/GrooveCommands.h"
+#include "tools/boomforge/ImportCommands.h"
 #include "tools/boomforge/KitCommands.h"
 #include "tools/boomforge/Renderer.h"
 #include "tools/boomforge/Smf.h"
@@ -75,7 +76,8 @@ void printUsage(std::ostream& out)
            "                        [--composition] [--bars N] [--velocity N] [--library DIR]\n"
            "                        [-o OUT.wav] [--tempo BPM] [the options of render]\n"
            "       boomforge demo-midi OUT.mid\n"
-           "       boomforge kits [--bundle PATH]\n";
+           "       boomforge kits [--bundle PATH]\n"
+           "       boomforge import-kit PATH [--name NAME] [--out FOLDER]\n";
     printGrooveUsageLines(out);
     out << "       boomforge --help\n"
            "\n"
@@ -105,6 +107,10 @@ void printUsage(std::ostream& out)
            "kits       lists the kits of the bundle: its content file (the default kit) and\n"
            "           the content files in the folder Kits beside it, with name, source,\n"
            "           licence and file.\n"
+           "import-kit imports a Hydrogen drum kit (PATH: its folder with drumkit.xml, or a\n"
+           "           .h2drumkit file) as a content file: prints the proposed piece map and\n"
+           "           writes the kit into the user's kit folder (or --out FOLDER), named\n"
+           "           after --name or the kit's own name, never replacing a file.\n"
            "demo-midi  writes an eight-bar rock groove on the factory note mapping (kick 36,\n"
            "           snare 38, hi-hat 42/46, toms 48/45/41, ride 51, crash 49), 112 bpm.\n";
     printGrooveHelp(out);
@@ -140,6 +146,8 @@ CliCommand parseArguments(int argc, const char* const* argv)
         return parseExportArguments(argc, argv);
     if (verb == "kits")
         return parseKitsArguments(argc, argv);
+    if (verb == "import-kit")
+        return parseImportArguments(argc, argv);
     if (verb != "render")
         return invalid("unknown command " + verb);
 
@@ -366,6 +374,8 @@ int runCommand(const CliCommand& command, std::ostream& out, std::ostream& err)
             return runExport(command, out, err);
         case CliCommand::Kind::Kits:
             return runKits(command, out, err);
+        case CliCommand::Kind::ImportKit:
+            return runImportKit(command, out, err);
         case CliCommand::Kind::Invalid:
             err << "boomforge: " << command.error << "\n";
             printUsage(err);

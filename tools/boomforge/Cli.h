@@ -21,15 +21,18 @@ struct CliCommand
         Grooves,
         Export,
         Kits,
+        ImportKit,
         Invalid,
     };
     Kind kind = Kind::Help;
     std::string error;  // Invalid: what is wrong
 
-    std::string input;   // render: MIDI file
-    std::string output;  // render: WAV file (default: the input name with .wav); demo-midi: MIDI
+    std::string input;  // render: MIDI file; import-kit: kit folder or .h2drumkit
+    // render: WAV file (default: the input name with .wav); demo-midi: MIDI; import-kit: the
+    // folder the content file goes to (default: the user's kit folder)
+    std::string output;
     std::string bundle;  // render, kits: explicit bundle path
-    std::string kit;     // render: the kit to play ("" = the default kit)
+    std::string kit;     // render: the kit to play ("" = the default kit); import-kit: its name
     double sampleRate = 48000.0;
     int32_t block = 256;
     double tempo = 0.0;  // 0: the file's tempo map

@@ -1,10 +1,11 @@
 #include "tools/mkcontent/Help.h"
 
-#include "tools/mkcontent/PieceMap.h"
+#include "kitimport/PieceMap.h"
 
 #include <cstdio>
 
 namespace bf::mkcontent {
+using namespace kitimport;
 namespace {
 
 constexpr const char* kMixerNames[13] = {

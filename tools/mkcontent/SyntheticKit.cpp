@@ -1,7 +1,7 @@
 #include "tools/mkcontent/SyntheticKit.h"
 
-#include "tools/mkcontent/AudioFile.h"
-#include "tools/mkcontent/InstDefWriter.h"
+#include "kitimport/InstDefWriter.h"
+#include "tools/mkcontent/WavFile.h"
 
 #include <cmath>
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <numbers>
 
 namespace bf::mkcontent {
+using namespace kitimport;
 namespace {
 
 struct SyntheticInstrument

@@ -1,7 +1,7 @@
 // mkcontent: builds the content file "Boomforge-Content.bfg" from a Hydrogen drum kit.
-#include "tools/mkcontent/ContentBuilder.h"
+#include "kitimport/ContentBuilder.h"
+#include "kitimport/PieceMap.h"
 #include "tools/mkcontent/Help.h"
-#include "tools/mkcontent/PieceMap.h"
 #include "tools/mkcontent/SyntheticKit.h"
 
 #include <cstdio>
@@ -23,6 +23,7 @@ int fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    using namespace bf::kitimport;
     using namespace bf::mkcontent;
     std::string kit, mapFile, out, synthetic;
     BuildOptions options;

@@ -2,9 +2,9 @@
 // sample data read back without the plug-in's loader.
 #include "ContentView.h"
 #include "FactoryMapping.h"
-#include "tools/mkcontent/AudioFile.h"
-#include "tools/mkcontent/ContentBuilder.h"
-#include "tools/mkcontent/PieceMap.h"
+#include "kitimport/AudioFile.h"
+#include "kitimport/ContentBuilder.h"
+#include "kitimport/PieceMap.h"
 #include "tools/mkcontent/SyntheticKit.h"
 
 #include <algorithm>
@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
-namespace bf::mkcontent::test {
+namespace bf::kitimport::test {
+using mkcontent::writeSyntheticKit;
 namespace {
 
 const std::vector<std::string> kPieceNames = {
@@ -285,7 +286,9 @@ TEST(ContentBuild, IsByteIdenticalWhateverTheThreadCount)
     PieceMap map;
     ASSERT_TRUE(parsePieceMap(defaultPieceMapText(), map, error)) << error;
     BuildReport report;
-    BuildOptions one{1}, three{3};
+    BuildOptions one, three;
+    one.threads = 1;
+    three.threads = 3;
     ASSERT_TRUE(buildContentFile(dir / "kit", map, dir / "a.bfg", one, report, error)) << error;
     ASSERT_TRUE(buildContentFile(dir / "kit", map, dir / "b.bfg", three, report, error)) << error;
     const auto a = readBytes(dir / "a.bfg");
@@ -359,4 +362,4 @@ TEST(ContentBuild, FilesOfAPieceChooseItsRecordings)
 }
 
 }  // namespace
-}  // namespace bf::mkcontent::test
+}  // namespace bf::kitimport::test

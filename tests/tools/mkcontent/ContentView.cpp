@@ -6,7 +6,7 @@
 #include <iterator>
 #include <unistd.h>
 
-namespace bf::mkcontent::test {
+namespace bf::kitimport::test {
 namespace {
 
 int intAttr(const XmlNode& node, const std::string& key, int fallback)
@@ -142,4 +142,4 @@ bool readContent(const std::string& path, ContentView& view, std::string& error)
     return true;
 }
 
-}  // namespace bf::mkcontent::test
+}  // namespace bf::kitimport::test

@@ -2,7 +2,7 @@
 // Test helpers: temporary folders, whole-file reads, and a reader of built content files
 // that splits them into the definition document and the sample block and lists their
 // instruments and sounds (independent of the plug-in's loader).
-#include "tools/mkcontent/SimpleXml.h"
+#include "kitimport/SimpleXml.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace bf::mkcontent::test {
+namespace bf::kitimport::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir
@@ -78,4 +78,4 @@ struct ContentView
 // Reads a content file; false with a message when it has no marker or its XML is malformed.
 bool readContent(const std::string& path, ContentView& view, std::string& error);
 
-}  // namespace bf::mkcontent::test
+}  // namespace bf::kitimport::test

@@ -1,15 +1,15 @@
 // The signal processing of the content builder: compressor, dither, resampling and shaping.
-#include "tools/mkcontent/Compressor.h"
-#include "tools/mkcontent/Dither.h"
-#include "tools/mkcontent/Resample.h"
-#include "tools/mkcontent/Shaping.h"
+#include "kitimport/Compressor.h"
+#include "kitimport/Dither.h"
+#include "kitimport/Resample.h"
+#include "kitimport/Shaping.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 namespace {
 
 AudioBuffer sine(double hz, double seconds, int rate, double amplitude, int channels = 1)
@@ -226,4 +226,4 @@ TEST(Shaping, TrimRemovesTheSilentTailOnly)
 }
 
 }  // namespace
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-namespace bf::mkcontent::test {
+namespace bf::kitimport::test {
 
 struct FactoryPiece
 {
@@ -40,4 +40,4 @@ inline bool blendOnByDefault(int mixer)
            kParameterTable[kParamBlendOn1 + mixer - 1].defaultValue > 0.5f;
 }
 
-}  // namespace bf::mkcontent::test
+}  // namespace bf::kitimport::test

@@ -1,7 +1,7 @@
 // Failed builds: clear messages, a non-zero exit status, and never a partial output file.
 #include "ContentView.h"
-#include "tools/mkcontent/ContentBuilder.h"
-#include "tools/mkcontent/PieceMap.h"
+#include "kitimport/ContentBuilder.h"
+#include "kitimport/PieceMap.h"
 #include "tools/mkcontent/SyntheticKit.h"
 
 #include <cstdlib>
@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-namespace bf::mkcontent::test {
+namespace bf::kitimport::test {
+using mkcontent::writeSyntheticKit;
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,4 +159,4 @@ TEST(CommandLine, BuildsWhatTheLibraryBuilds)
 }
 
 }  // namespace
-}  // namespace bf::mkcontent::test
+}  // namespace bf::kitimport::test

@@ -4,15 +4,16 @@
 #include "FactoryMapping.h"
 #include "content/KitContent.h"
 #include "content/KitLibrary.h"
-#include "tools/mkcontent/ContentBuilder.h"
-#include "tools/mkcontent/PieceMap.h"
+#include "kitimport/ContentBuilder.h"
+#include "kitimport/PieceMap.h"
 #include "tools/mkcontent/SyntheticKit.h"
 
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
-namespace bf::mkcontent::test {
+namespace bf::kitimport::test {
+using mkcontent::writeSyntheticKit;
 namespace {
 
 const char* const kPieceNames[] = {
@@ -160,4 +161,4 @@ TEST(LoadedContent, ForzeeStereoPlaysTheFactoryMappingAt48kHz)
 }
 
 }  // namespace
-}  // namespace bf::mkcontent::test
+}  // namespace bf::kitimport::test

@@ -1,13 +1,14 @@
 // Reading piece maps and Hydrogen kit descriptions.
 #include "ContentView.h"
+#include "kitimport/HydrogenKit.h"
+#include "kitimport/PieceMap.h"
 #include "tools/mkcontent/Help.h"
-#include "tools/mkcontent/HydrogenKit.h"
-#include "tools/mkcontent/PieceMap.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
+using mkcontent::helpText;
 namespace {
 
 TEST(PieceMap, BuiltInMapDefinesSeventeenPieces)
@@ -168,7 +169,7 @@ TEST_F(KitFiles, ReadsEveryLayerLayoutAndFindsInstrumentsByName)
     ASSERT_EQ(kick.layers.size(), 2u);
     EXPECT_EQ(kick.layers[0].file, (dir_.path() / "k.wav").string());
     EXPECT_EQ(kick.layers[0].gain, 2);
-    EXPECT_EQ(kick.layers[1].file, "/abs/k2.flac");
+    EXPECT_EQ(kick.layers[1].file, (dir_.path() / "k2.flac").string());  // kept inside the kit
     EXPECT_EQ(kick.layers[1].min, 0.5);
     EXPECT_EQ(kick.layers[1].pitch, -1);
     ASSERT_EQ(kit.instruments[1].layers.size(), 1u);  // inside <instrumentComponent>
@@ -183,7 +184,7 @@ TEST_F(KitFiles, ReadsEveryLayerLayoutAndFindsInstrumentsByName)
     KitInstrument chosen;
     ASSERT_TRUE(chooseLayers(kick, {"k2.flac", "k.wav"}, chosen, error)) << error;
     ASSERT_EQ(chosen.layers.size(), 2u);
-    EXPECT_EQ(chosen.layers[0].file, "/abs/k2.flac");
+    EXPECT_EQ(chosen.layers[0].file, (dir_.path() / "k2.flac").string());
     EXPECT_EQ(chosen.layers[0].min, 0.5);
     EXPECT_EQ(chosen.layers[1].gain, 2);
     EXPECT_FALSE(chooseLayers(kick, {"k.wav", "k3.wav"}, chosen, error));
@@ -244,4 +245,4 @@ TEST_F(KitFiles, ExplainsWhatIsWrongWithAKitFolder)
 }
 
 }  // namespace
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport

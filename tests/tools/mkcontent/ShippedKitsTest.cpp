@@ -1,8 +1,8 @@
 // The piece maps of the further kits the bundle ships (tools/mkcontent/kits): each is a whole
 // kit on the default kit's pieces, notes, mixer channels, mutes and hi-hat split, names its kit
 // and licence, and every piece finds its recordings in the Hydrogen kit it is built from.
-#include "tools/mkcontent/HydrogenKit.h"
-#include "tools/mkcontent/PieceMap.h"
+#include "kitimport/HydrogenKit.h"
+#include "kitimport/PieceMap.h"
 
 #include <cctype>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <ostream>
 #include <sstream>
 
-namespace bf::mkcontent {
+namespace bf::kitimport {
 namespace {
 
 struct ShippedKit
@@ -111,4 +111,4 @@ INSTANTIATE_TEST_SUITE_P(Kits, ShippedKitMap, testing::ValuesIn(kShippedKits),
                          });
 
 }  // namespace
-}  // namespace bf::mkcontent
+}  // namespace bf::kitimport
