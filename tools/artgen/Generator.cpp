@@ -83,6 +83,9 @@ bool generateAll(const Options& options, Resources& resources, std::vector<Outpu
         if (picture.name == options.breakPicture) {
             cairo_restore(canvas.cr());  // unbalanced on purpose: puts the context in error
         }
+        if (context.wordsDiffer && !picture.perLanguage) {
+            report.fail("draws words that differ by language but has no picture per language");
+        }
         if (!finish(canvas, report, picture.name, picture.frames, picture.indices, outputs,
                     error)) {
             return false;
