@@ -111,12 +111,27 @@ CBitmap* CGui::image(int32_t index) const
     // only one language of each group, and a picture decoded once serves every later editor.
     SharedPointer<CBitmap>& picture = images[static_cast<size_t>(index)];
     if (!picture) {
-        picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[index]));
+        const std::string name = imageName(index, pictureLanguage);
+        picture = makeOwned<CBitmap>(CResourceDescription(name));
         // A picture that comes back empty is asked for once more under the same name.
         if (picture->getWidth() == 0)
+            picture = makeOwned<CBitmap>(CResourceDescription(name));
+        // Words in English rather than no picture at all.
+        if (picture->getWidth() == 0 && name != kImageTable[index])
             picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[index]));
     }
     return picture.get();
+}
+
+void CGui::showPicturesIn(int32_t language)
+{
+    if (language == pictureLanguage || languageCode(language) == nullptr)
+        return;
+    pictureLanguage = language;
+    for (int32_t index : kTranslatedImages) {
+        if (CBitmap* picture = images[static_cast<size_t>(index)].get())
+            picture->reload(CResourceDescription(imageName(index, language)));
+    }
 }
 
 CBmpFont* CGui::font(Font f) const
@@ -166,7 +181,11 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     midiExporter_ = std::make_unique<CGuiMidiExporter>(frame, store_, grooves_.get());
     midiExporter_->setLanguage(languageIndex);
     setMidiExporter(midiExporter_.get());
-    // 3. Background and pages; the grooves page shows first.
+    // 3. Background and pages; the grooves page shows first. The pictures come in the stored
+    // language at once, not in English first.
+    const std::optional<int32_t> language = storedLanguage();
+    if (language)
+        showPicturesIn(*language);
     frame->setBackground(image(0));
     createPages();
     showMainPage(kPageGrooves);
@@ -225,7 +244,7 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
         }
     }
     // 16. Language (the first-run screen when none is stored).
-    applyStoredLanguage();
+    applyStoredLanguage(language);
     // 15.
     setControlValue(kImportSignatureBox, importSignature ? 1.f : 0.f);
     importSignatureChoice = importSignature ? 1.f : 0.f;
@@ -325,11 +344,15 @@ void CGui::showReportedNotices()
     }
 }
 
-void CGui::applyStoredLanguage()
+std::optional<int32_t> CGui::storedLanguage() const
 {
     const auto line = store_.ReadSettingFile(kLanguageFile);
     const auto code = line ? ParseLanguageCode(*line) : std::nullopt;
-    const auto index = code ? languageOfCode(*code) : std::nullopt;
+    return code ? languageOfCode(*code) : std::nullopt;
+}
+
+void CGui::applyStoredLanguage(std::optional<int32_t> index)
+{
     if (index) {
         setLanguage(*index);
         return;

@@ -72,6 +72,16 @@ CBitmap::CBitmap(std::shared_ptr<IPlatformBitmap> pixels) : pixels_(std::move(pi
 
 CBitmap::~CBitmap() = default;
 
+bool CBitmap::reload(const CResourceDescription& desc)
+{
+    std::shared_ptr<IPlatformBitmap> pixels = loadPicture(desc.name());
+    if (!pixels || pixels->width() <= 0 || pixels->height() <= 0)
+        return false;
+    desc_ = desc;
+    pixels_ = std::move(pixels);
+    return true;
+}
+
 CCoord CBitmap::getWidth() const
 {
     return pixels_ ? pixels_->width() : 0;
