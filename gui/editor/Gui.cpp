@@ -6,6 +6,7 @@
 #include "gui/editor/GuiExport.h"
 #include "gui/editor/HelpLinks.h"
 #include "gui/editor/Texts.h"
+#include "gui/toolkit/DrawContext.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/BmpFont.h"
@@ -111,7 +112,8 @@ CBitmap* CGui::image(int32_t index) const
     // only one language of each group, and a picture decoded once serves every later editor.
     SharedPointer<CBitmap>& picture = images[static_cast<size_t>(index)];
     if (!picture) {
-        const std::string name = imageName(index, pictureLanguage);
+        const bool drawnOver = isDrawnOverEnglish(index);
+        const std::string name = drawnOver ? kImageTable[index] : imageName(index, pictureLanguage);
         picture = makeOwned<CBitmap>(CResourceDescription(name));
         // A picture that comes back empty is asked for once more under the same name.
         if (picture->getWidth() == 0)
@@ -119,8 +121,36 @@ CBitmap* CGui::image(int32_t index) const
         // Words in English rather than no picture at all.
         if (picture->getWidth() == 0 && name != kImageTable[index])
             picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[index]));
+        if (drawnOver && pictureLanguage != 0)
+            showTranslation(*picture, index, pictureLanguage);
     }
     return picture.get();
+}
+
+void CGui::showTranslation(CBitmap& picture, int32_t index, int32_t language) const
+{
+    const CResourceDescription name(imageName(index, language));
+    if (!isDrawnOverEnglish(index)) {
+        picture.reload(name);
+        return;
+    }
+    // The English page with the language's words drawn over it, composed once per editor
+    // (both pictures are decoded once per process).
+    CBitmap english{CResourceDescription(kImageTable[index])};
+    CBitmap words{name};
+    if (!english.isLoaded())
+        return;
+    if (language == 0 || !words.isLoaded()) {
+        picture.adopt(english, english.getResourceDescription());
+        return;
+    }
+    const CRect area(0, 0, english.getWidth(), english.getHeight());
+    SharedPointer<CBitmap> composed =
+        renderBitmap(area.getWidth(), area.getHeight(), [&](CDrawContext& context) {
+            english.draw(&context, area);
+            words.draw(&context, area);
+        });
+    picture.adopt(*composed, name);
 }
 
 void CGui::showPicturesIn(int32_t language)
@@ -130,7 +160,7 @@ void CGui::showPicturesIn(int32_t language)
     pictureLanguage = language;
     for (int32_t index : kTranslatedImages) {
         if (CBitmap* picture = images[static_cast<size_t>(index)].get())
-            picture->reload(CResourceDescription(imageName(index, language)));
+            showTranslation(*picture, index, language);
     }
 }
 

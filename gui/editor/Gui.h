@@ -312,6 +312,8 @@ private:
     // Loads the translated pictures in `language` from now on and swaps those already loaded
     // in place, so that every page and widget holding one shows the new language.
     void showPicturesIn(int32_t language);
+    // Points `picture` (translated image `index`) at its member of `language`.
+    void showTranslation(CBitmap& picture, int32_t index, int32_t language) const;
     // The selection marks of the mapping and e-drum slots show only with a selection.
     void hideSlotAdornments();
     void destroyControls();

@@ -140,6 +140,11 @@ bool isTranslatedImage(int32_t index)
            std::end(kTranslatedImages);
 }
 
+bool isDrawnOverEnglish(int32_t index)
+{
+    return index == 0 || index == 1 || index == 2 || index == 3 || index == 90;
+}
+
 std::string imageName(int32_t index, int32_t language)
 {
     if (index < 0 || index >= kImageCount)

@@ -60,6 +60,10 @@ extern const int32_t kTranslatedImages[kTranslatedImageCount];
 // a bad language). Empty outside the image table.
 std::string imageName(int32_t index, int32_t language);
 bool isTranslatedImage(int32_t index);
+// A translated full-window picture (the main pages, the settings page, the about box): its
+// members other than English hold only the pixels that differ from the English picture, the
+// rest transparent, and are drawn over it.
+bool isDrawnOverEnglish(int32_t index);
 
 // Scale index → factor: 0.8, 1, 1.25, 1.5, 1.75, 2; none outside 0..5.
 std::optional<double> scaleFactorOfIndex(int32_t index);

@@ -82,6 +82,15 @@ bool CBitmap::reload(const CResourceDescription& desc)
     return true;
 }
 
+bool CBitmap::adopt(const CBitmap& source, const CResourceDescription& desc)
+{
+    if (!source.isLoaded())
+        return false;
+    desc_ = desc;
+    pixels_ = source.pixels_;
+    return true;
+}
+
 CCoord CBitmap::getWidth() const
 {
     return pixels_ ? pixels_->width() : 0;

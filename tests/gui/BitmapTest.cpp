@@ -83,6 +83,16 @@ TEST(Bitmap, ReloadSwapsThePictureUnderTheViewsThatHoldIt)
         EXPECT_TRUE(colorNear(picture->getPixel(2, 2), kQuadTopLeft, 0));
     }
     EXPECT_FALSE(colorNear(orange, kQuadTopLeft, 0));
+
+    // A composed picture is adopted the same way; an empty one is refused.
+    SharedPointer<CBitmap> drawn = renderBitmap(20, 20, [](CDrawContext& context) {
+        context.setFillColor(kBlueCColor);
+        context.drawRect(CRect(0, 0, 20, 20), kDrawFilled);
+    });
+    EXPECT_FALSE(picture->adopt(*renderBitmap(0, 0, nullptr), CResourceDescription("x")));
+    ASSERT_TRUE(picture->adopt(*drawn, CResourceDescription("quadFR.png")));
+    EXPECT_EQ(picture->getResourceDescription().name(), "quadFR.png");
+    EXPECT_TRUE(colorNear(picture->getPixel(2, 2), kBlueCColor, 0));
 }
 
 TEST(Bitmap, RenderBitmapDrawsIntoAFreshPicture)

@@ -32,12 +32,13 @@ public:
     void translated(int index, const std::string& name, int width, int height, int frames,
                     Painter paint, int variant = 0, const char* key = nullptr)
     {
+        const bool page = width == kPageWidth && height == kPageHeight;
         const std::string stem = name.substr(0, name.size() - 4);
         for (int k = 0; k < kLanguageCount; ++k) {
             const Lang lang = static_cast<Lang>(k);
             out_.push_back({k == 0 ? name : groupMemberName(stem, lang, false), width, height,
                             frames, lang, k == 0 ? std::vector<int>{index} : std::vector<int>{},
-                            paint, variant, key, true});
+                            paint, variant, key, true, page && k != 0});
         }
     }
 

@@ -68,6 +68,10 @@ struct PictureDef
     // One of six pictures of the same place in six languages: a member of a language group,
     // or a picture drawn again for each language under its name with the group suffix.
     bool perLanguage = false;
+    // For the other languages of an opaque full-window picture: only the pixels that differ
+    // from the English picture are kept (the rest transparent), and the editor draws them over
+    // the English one. Saves the module most of five copies of each page.
+    bool overEnglish = false;
 };
 
 }  // namespace bf::artgen

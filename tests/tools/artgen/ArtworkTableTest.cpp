@@ -2,6 +2,7 @@
 // PNG, language groups complete and stored in their orders, and each picture with the frame
 // count and a size that fits where the editor places it.
 #include "tests/tools/artgen/ArtgenTestSupport.h"
+#include "tools/artgen/Canvas.h"
 
 #include <algorithm>
 #include <array>
@@ -247,6 +248,26 @@ TEST(ArtworkTable, LanguageVariantsMatchTheirTablePictureInEverythingButTheWords
         EXPECT_EQ(size.width, base.width);
         EXPECT_EQ(size.height, base.height);
         const auto a = resource(name), b = resource(english);
+        if (size.width == 945 && size.height == 582) {
+            // A page's other languages hold only what differs, opaque, over a clear rest.
+            cairo_surface_t* words = decodePng(std::vector<uint8_t>(a.begin(), a.end()));
+            ASSERT_NE(words, nullptr);
+            const unsigned char* data = cairo_image_surface_get_data(words);
+            const int stride = cairo_image_surface_get_stride(words);
+            int opaque = 0, other = 0;
+            for (int y = 0; y < size.height; ++y) {
+                for (int x = 0; x < size.width; ++x) {
+                    const uint32_t alpha =
+                        reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24;
+                    opaque += alpha == 255;
+                    other += alpha != 0 && alpha != 255;
+                }
+            }
+            cairo_surface_destroy(words);
+            EXPECT_EQ(other, 0);
+            EXPECT_GT(opaque, 0);
+            EXPECT_LT(opaque, size.width * size.height / 4);
+        }
         withVariants.insert(english);
         if (!std::equal(a.begin(), a.end(), b.begin(), b.end())) {
             translated.insert(english);
