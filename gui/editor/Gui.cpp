@@ -18,6 +18,8 @@
 #include "settings/SettingFiles.h"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace bf {
@@ -134,8 +136,8 @@ void CGui::showTranslation(CBitmap& picture, int32_t index, int32_t language) co
         picture.reload(name);
         return;
     }
-    // The English page with the language's words drawn over it, composed once per editor
-    // (both pictures are decoded once per process).
+    // The English page with the language's words drawn over it, composed once per process
+    // like a decoded picture and shared by every editor.
     CBitmap english{CResourceDescription(kImageTable[index])};
     CBitmap words{name};
     if (!english.isLoaded())
@@ -144,12 +146,17 @@ void CGui::showTranslation(CBitmap& picture, int32_t index, int32_t language) co
         picture.adopt(english, english.getResourceDescription());
         return;
     }
-    const CRect area(0, 0, english.getWidth(), english.getHeight());
-    SharedPointer<CBitmap> composed =
-        renderBitmap(area.getWidth(), area.getHeight(), [&](CDrawContext& context) {
+    static std::mutex mutex;
+    static std::map<std::string, SharedPointer<CBitmap>> composedPages;
+    std::lock_guard<std::mutex> lock(mutex);
+    SharedPointer<CBitmap>& composed = composedPages[name.name()];
+    if (!composed) {
+        const CRect area(0, 0, english.getWidth(), english.getHeight());
+        composed = renderBitmap(area.getWidth(), area.getHeight(), [&](CDrawContext& context) {
             english.draw(&context, area);
             words.draw(&context, area);
         });
+    }
     picture.adopt(*composed, name);
 }
 
