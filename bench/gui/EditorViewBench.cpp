@@ -44,7 +44,8 @@ public:
     bool hostIsAuWrapper() const override { return false; }
 };
 
-// A settings folder holding the language, so no first-run screen opens.
+// A settings folder holding the language, so no first-run screen opens: English, or the code
+// in BF_BENCH_LANGUAGE (the first open of another language decodes its own pictures).
 class Settings
 {
 public:
@@ -54,7 +55,8 @@ public:
             (std::filesystem::temp_directory_path() / "bf-editor-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr)
             path_ = pattern;
-        std::ofstream(path_ + "/language.txt") << "en";
+        const char* language = std::getenv("BF_BENCH_LANGUAGE");
+        std::ofstream(path_ + "/language.txt") << (language != nullptr ? language : "en");
     }
     ~Settings()
     {

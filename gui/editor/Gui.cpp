@@ -8,6 +8,7 @@
 #include "gui/editor/GuiKitImport.h"
 #include "gui/editor/HelpLinks.h"
 #include "gui/editor/Texts.h"
+#include "gui/toolkit/DrawContext.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/widgets/AboutView.h"
 #include "gui/widgets/BmpFont.h"
@@ -19,6 +20,8 @@
 #include "settings/SettingFiles.h"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace bf {
@@ -113,12 +116,61 @@ CBitmap* CGui::image(int32_t index) const
     // only one language of each group, and a picture decoded once serves every later editor.
     SharedPointer<CBitmap>& picture = images[static_cast<size_t>(index)];
     if (!picture) {
-        picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[index]));
+        const bool drawnOver = isDrawnOverEnglish(index);
+        const std::string name = drawnOver ? kImageTable[index] : imageName(index, pictureLanguage);
+        picture = makeOwned<CBitmap>(CResourceDescription(name));
         // A picture that comes back empty is asked for once more under the same name.
         if (picture->getWidth() == 0)
+            picture = makeOwned<CBitmap>(CResourceDescription(name));
+        // Words in English rather than no picture at all.
+        if (picture->getWidth() == 0 && name != kImageTable[index])
             picture = makeOwned<CBitmap>(CResourceDescription(kImageTable[index]));
+        if (drawnOver && pictureLanguage != 0)
+            showTranslation(*picture, index, pictureLanguage);
     }
     return picture.get();
+}
+
+void CGui::showTranslation(CBitmap& picture, int32_t index, int32_t language) const
+{
+    const CResourceDescription name(imageName(index, language));
+    if (!isDrawnOverEnglish(index)) {
+        picture.reload(name);
+        return;
+    }
+    // The English page with the language's words drawn over it, composed once per process
+    // like a decoded picture and shared by every editor.
+    CBitmap english{CResourceDescription(kImageTable[index])};
+    CBitmap words{name};
+    if (!english.isLoaded())
+        return;
+    if (language == 0 || !words.isLoaded()) {
+        picture.adopt(english, english.getResourceDescription());
+        return;
+    }
+    static std::mutex mutex;
+    static std::map<std::string, SharedPointer<CBitmap>> composedPages;
+    std::lock_guard<std::mutex> lock(mutex);
+    SharedPointer<CBitmap>& composed = composedPages[name.name()];
+    if (!composed) {
+        const CRect area(0, 0, english.getWidth(), english.getHeight());
+        composed = renderBitmap(area.getWidth(), area.getHeight(), [&](CDrawContext& context) {
+            english.draw(&context, area);
+            words.draw(&context, area);
+        });
+    }
+    picture.adopt(*composed, name);
+}
+
+void CGui::showPicturesIn(int32_t language)
+{
+    if (language == pictureLanguage || languageCode(language) == nullptr)
+        return;
+    pictureLanguage = language;
+    for (int32_t index : kTranslatedImages) {
+        if (CBitmap* picture = images[static_cast<size_t>(index)].get())
+            showTranslation(*picture, index, language);
+    }
 }
 
 CBmpFont* CGui::font(Font f) const
@@ -168,7 +220,11 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
     midiExporter_ = std::make_unique<CGuiMidiExporter>(frame, store_, grooves_.get());
     midiExporter_->setLanguage(languageIndex);
     setMidiExporter(midiExporter_.get());
-    // 3. Background and pages; the grooves page shows first.
+    // 3. Background and pages; the grooves page shows first. The pictures come in the stored
+    // language at once, not in English first.
+    const std::optional<int32_t> language = storedLanguage();
+    if (language)
+        showPicturesIn(*language);
     frame->setBackground(image(0));
     createPages();
     kitImporter_ =
@@ -231,7 +287,7 @@ bool CGui::openEditor(void* parent, const PlatformType& type)
         }
     }
     // 16. Language (the first-run screen when none is stored).
-    applyStoredLanguage();
+    applyStoredLanguage(language);
     // 15.
     setControlValue(kImportSignatureBox, importSignature ? 1.f : 0.f);
     importSignatureChoice = importSignature ? 1.f : 0.f;
@@ -331,11 +387,15 @@ void CGui::showReportedNotices()
     }
 }
 
-void CGui::applyStoredLanguage()
+std::optional<int32_t> CGui::storedLanguage() const
 {
     const auto line = store_.ReadSettingFile(kLanguageFile);
     const auto code = line ? ParseLanguageCode(*line) : std::nullopt;
-    const auto index = code ? languageOfCode(*code) : std::nullopt;
+    return code ? languageOfCode(*code) : std::nullopt;
+}
+
+void CGui::applyStoredLanguage(std::optional<int32_t> index)
+{
     if (index) {
         setLanguage(*index);
         return;

@@ -208,6 +208,8 @@ protected:
     bool settingsOpenOnClose = false;
     bool uiOpen = false;
     int32_t languageIndex = 0;
+    // The language the translated pictures are loaded in.
+    int32_t pictureLanguage = 0;
     int32_t scaleIndex = editor::kDefaultScaleIndex;
     double scaleFactor = 1.0;
     int32_t savedScaleIndex = editor::kDefaultScaleIndex;
@@ -327,7 +329,14 @@ private:
     // The URI of a help page in the current language (English when it has no translation).
     std::string helpUri(const char* page, const char* mark = "") const;
     void showReportedNotices();
-    void applyStoredLanguage();
+    // The language "language.txt" names, if it names one.
+    std::optional<int32_t> storedLanguage() const;
+    void applyStoredLanguage(std::optional<int32_t> index);
+    // Loads the translated pictures in `language` from now on and swaps those already loaded
+    // in place, so that every page and widget holding one shows the new language.
+    void showPicturesIn(int32_t language);
+    // Points `picture` (translated image `index`) at its member of `language`.
+    void showTranslation(CBitmap& picture, int32_t index, int32_t language) const;
     // The selection marks of the mapping and e-drum slots show only with a selection.
     void hideSlotAdornments();
     void destroyControls();

@@ -40,6 +40,7 @@ void CGui::setLanguage(int32_t index)
         return;
     languageIndex = index;
     applyLanguageTexts();
+    showPicturesIn(index);
     if (!uiOpen || frame == nullptr)
         return;
     for (const LanguageGroupUse& use : kLanguageGroupUses) {

@@ -1,7 +1,9 @@
 #include "gui/editor/Language.h"
 
+#include "gui/editor/EditorTables.h"
 #include "settings/SettingFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -104,6 +106,56 @@ int32_t groupMember(GroupOrder order, int32_t language)
             break;
     }
     return standard[i];
+}
+
+const int32_t kTranslatedImages[kTranslatedImageCount] = {
+    0,    // start.png: the navigation bar
+    1,    // mixer.png
+    2,    // grooves.png
+    3,    // about.png
+    6,    // invert_panning.png
+    13,   // boost.png
+    38,   // settings_mapping.png
+    42,   // btn_settings_clear.png
+    43,   // btn_settings_defaults.png
+    44,   // btn_settings_load.png
+    45,   // btn_settings_save.png
+    90,   // settings.png
+    91,   // btn_get_drum_module_presets.png
+    92,   // btn_hh_pedal_cc.png
+    93,   // btn_pedal_close_on_cc.png
+    94,   // btn_polypressure_on.png
+    95,   // btn_settings_menu_mapping.png
+    96,   // btn_settings_menu_edrums.png
+    97,   // btn_settings_menu_preferences.png
+    98,   // btn_settings_menu_language.png
+    107,  // hh_pedal_cc.png
+    211,  // btn_MIDI_learn.png
+    212,  // btn_MIDI_out.png
+};
+
+bool isTranslatedImage(int32_t index)
+{
+    return std::find(std::begin(kTranslatedImages), std::end(kTranslatedImages), index) !=
+           std::end(kTranslatedImages);
+}
+
+bool isDrawnOverEnglish(int32_t index)
+{
+    return index == 0 || index == 1 || index == 2 || index == 3 || index == 90;
+}
+
+std::string imageName(int32_t index, int32_t language)
+{
+    if (index < 0 || index >= kImageCount)
+        return {};
+    std::string name = kImageTable[index];
+    static constexpr std::array<const char*, kLanguageCount> suffixes = {"",   "DE", "FR",
+                                                                         "IT", "ES", "PT"};
+    if (language <= 0 || language >= kLanguageCount || !isTranslatedImage(index))
+        return name;
+    name.insert(name.size() - 4, suffixes[static_cast<size_t>(language)]);
+    return name;
 }
 
 std::optional<double> scaleFactorOfIndex(int32_t index)

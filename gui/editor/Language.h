@@ -9,6 +9,7 @@
 // Thread: any (pure functions).
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace bf::editor {
@@ -48,6 +49,21 @@ inline constexpr int32_t kLanguageGroupUseCount = 27;
 extern const LanguageGroupUse kLanguageGroupUses[kLanguageGroupUseCount];
 // The about box's version-check picture group.
 inline constexpr int32_t kVersionCheckImage = 199;
+
+// The pictures the image table names once that carry words: each exists in every language,
+// the English one under the table's name, the others under the name with the group suffix
+// before ".png" ("mixer.png", "mixerDE.png", … "mixerPT.png").
+inline constexpr int32_t kTranslatedImageCount = 23;
+extern const int32_t kTranslatedImages[kTranslatedImageCount];
+// The resource name of image `index` as the editor shows it in `language`: the table's name,
+// or for a translated picture the member of that language (the table's name for English or
+// a bad language). Empty outside the image table.
+std::string imageName(int32_t index, int32_t language);
+bool isTranslatedImage(int32_t index);
+// A translated full-window picture (the main pages, the settings page, the about box): its
+// members other than English hold only the pixels that differ from the English picture, the
+// rest transparent, and are drawn over it.
+bool isDrawnOverEnglish(int32_t index);
 
 // Scale index → factor: 0.8, 1, 1.25, 1.5, 1.75, 2; none outside 0..5.
 std::optional<double> scaleFactorOfIndex(int32_t index);

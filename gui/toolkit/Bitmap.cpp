@@ -72,6 +72,25 @@ CBitmap::CBitmap(std::shared_ptr<IPlatformBitmap> pixels) : pixels_(std::move(pi
 
 CBitmap::~CBitmap() = default;
 
+bool CBitmap::reload(const CResourceDescription& desc)
+{
+    std::shared_ptr<IPlatformBitmap> pixels = loadPicture(desc.name());
+    if (!pixels || pixels->width() <= 0 || pixels->height() <= 0)
+        return false;
+    desc_ = desc;
+    pixels_ = std::move(pixels);
+    return true;
+}
+
+bool CBitmap::adopt(const CBitmap& source, const CResourceDescription& desc)
+{
+    if (!source.isLoaded())
+        return false;
+    desc_ = desc;
+    pixels_ = source.pixels_;
+    return true;
+}
+
 CCoord CBitmap::getWidth() const
 {
     return pixels_ ? pixels_->width() : 0;

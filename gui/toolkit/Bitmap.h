@@ -53,6 +53,14 @@ public:
     bool isLoaded() const { return getWidth() > 0 && getHeight() > 0; }
     const CResourceDescription& getResourceDescription() const { return desc_; }
 
+    // Shows the resource `desc` from now on, in place: every view that holds this bitmap draws
+    // the new picture at its next paint (a picture of the same size in another language).
+    // A missing or undecodable resource leaves the bitmap as it was and returns false.
+    bool reload(const CResourceDescription& desc);
+    // The same with the pixels of `source` (shared, not copied), named `desc`: a picture
+    // composed from others. An empty source leaves the bitmap as it was and returns false.
+    bool adopt(const CBitmap& source, const CResourceDescription& desc);
+
     // Draws the part of the picture that starts at `offset` into `rect` (its size, no scaling).
     virtual void draw(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint(0, 0),
                       float alpha = 1.f);

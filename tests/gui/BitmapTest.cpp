@@ -61,6 +61,40 @@ TEST(Bitmap, EachPictureIsDecodedOncePerProcessAndShared)
     EXPECT_EQ(bitmapCacheStats().failed, afterCorrupt.failed);
 }
 
+TEST(Bitmap, ReloadSwapsThePictureUnderTheViewsThatHoldIt)
+{
+    auto picture = makeOwned<CBitmap>(CResourceDescription("about.png"));
+    HeadlessWindow window(20, 20);
+    window.frame->setBackground(picture.get());
+    window.host->renderAll();
+    const CColor orange = window.host->pixel(5, 5);
+
+    ASSERT_TRUE(picture->reload(CResourceDescription("quad.png")));
+    EXPECT_EQ(picture->getResourceDescription().name(), "quad.png");
+    EXPECT_EQ(picture->getSize(), CPoint(20, 20));
+    window.frame->invalid();
+    window.host->renderAll();
+    EXPECT_TRUE(colorNear(window.host->pixel(2, 2), kQuadTopLeft, 0));
+
+    // A resource that gives no picture keeps the one shown.
+    for (const char* bad : {"no-such-picture.png", "corrupt.png", ""}) {
+        EXPECT_FALSE(picture->reload(CResourceDescription(bad))) << bad;
+        EXPECT_EQ(picture->getResourceDescription().name(), "quad.png");
+        EXPECT_TRUE(colorNear(picture->getPixel(2, 2), kQuadTopLeft, 0));
+    }
+    EXPECT_FALSE(colorNear(orange, kQuadTopLeft, 0));
+
+    // A composed picture is adopted the same way; an empty one is refused.
+    SharedPointer<CBitmap> drawn = renderBitmap(20, 20, [](CDrawContext& context) {
+        context.setFillColor(kBlueCColor);
+        context.drawRect(CRect(0, 0, 20, 20), kDrawFilled);
+    });
+    EXPECT_FALSE(picture->adopt(*renderBitmap(0, 0, nullptr), CResourceDescription("x")));
+    ASSERT_TRUE(picture->adopt(*drawn, CResourceDescription("quadFR.png")));
+    EXPECT_EQ(picture->getResourceDescription().name(), "quadFR.png");
+    EXPECT_TRUE(colorNear(picture->getPixel(2, 2), kBlueCColor, 0));
+}
+
 TEST(Bitmap, RenderBitmapDrawsIntoAFreshPicture)
 {
     SharedPointer<CBitmap> drawn = renderBitmap(8, 4, [](CDrawContext& context) {

@@ -57,6 +57,37 @@ cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length
 
 }  // namespace
 
+bool Canvas::keepDifferencesFrom(const Canvas& base)
+{
+    if (base.width_ != width_ || base.height_ != height_) {
+        return false;
+    }
+    cairo_surface_flush(surface_);
+    cairo_surface_flush(base.surface_);
+    unsigned char* own = cairo_image_surface_get_data(surface_);
+    const unsigned char* other = cairo_image_surface_get_data(base.surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    if (own == nullptr || other == nullptr ||
+        stride != cairo_image_surface_get_stride(base.surface_)) {
+        return false;
+    }
+    bool ok = true;
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(own + static_cast<size_t>(y) * stride);
+        const auto* baseRow =
+            reinterpret_cast<const uint32_t*>(other + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width_; ++x) {
+            if (row[x] == baseRow[x]) {
+                row[x] = 0;
+            } else if ((row[x] >> 24) != 0xff || (baseRow[x] >> 24) != 0xff) {
+                ok = false;
+            }
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
+    return ok;
+}
+
 bool Canvas::encodePng(std::vector<uint8_t>& out, std::string& error) const
 {
     error = this->error();

@@ -25,6 +25,11 @@ public:
     // Cairo's sticky error state of the context or the surface; empty when both are fine.
     std::string error() const;
 
+    // Makes every pixel that equals the same pixel of `base` (a canvas of the same size)
+    // transparent, leaving only what differs. False when a differing pixel is not opaque in
+    // both (drawn over `base`, the rest would then not give this picture back).
+    bool keepDifferencesFrom(const Canvas& base);
+
     // Encodes the surface as PNG into `out`. Returns false and sets `error` on failure.
     bool encodePng(std::vector<uint8_t>& out, std::string& error) const;
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 namespace bf::artgen {
@@ -71,8 +72,11 @@ bool generateAll(const Options& options, Resources& resources, std::vector<Outpu
     const TextPainter text(resources.fonts, report);
 
     outputs.clear();
+    // The English picture the next languages' pictures are drawn over.
+    std::unique_ptr<Canvas> english;
     for (const PictureDef& picture : imageTablePictures()) {
-        Canvas canvas(picture.width, picture.height * picture.frames);
+        auto drawn = std::make_unique<Canvas>(picture.width, picture.height * picture.frames);
+        Canvas& canvas = *drawn;
         report.setContext(picture.name);
         PaintContext context{canvas.cr(),     text,          resources.strings, report,
                              picture.lang,    picture.width, picture.height,    picture.frames,
@@ -83,9 +87,19 @@ bool generateAll(const Options& options, Resources& resources, std::vector<Outpu
         if (picture.name == options.breakPicture) {
             cairo_restore(canvas.cr());  // unbalanced on purpose: puts the context in error
         }
+        if (context.wordsDiffer && !picture.perLanguage) {
+            report.fail("draws words that differ by language but has no picture per language");
+        }
+        if (picture.overEnglish && canvas.error().empty() && !report.failed() &&
+            (english == nullptr || !canvas.keepDifferencesFrom(*english))) {
+            report.fail("differs from the English picture where it is not opaque");
+        }
         if (!finish(canvas, report, picture.name, picture.frames, picture.indices, outputs,
                     error)) {
             return false;
+        }
+        if (picture.perLanguage && picture.lang == Lang::En) {
+            english = std::move(drawn);
         }
     }
 

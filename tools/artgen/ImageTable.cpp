@@ -26,6 +26,22 @@ public:
         out_.push_back({name, width, height, frames, Lang::En, {index}, paint, variant, key});
     }
 
+    // A picture with words that the table names once: the English picture keeps its index
+    // and name; the other languages follow it as extra pictures named by the group suffix
+    // rule ("mixer.png", "mixerDE.png", ...), which only the editor's language choice names.
+    void translated(int index, const std::string& name, int width, int height, int frames,
+                    Painter paint, int variant = 0, const char* key = nullptr)
+    {
+        const bool page = width == kPageWidth && height == kPageHeight;
+        const std::string stem = name.substr(0, name.size() - 4);
+        for (int k = 0; k < kLanguageCount; ++k) {
+            const Lang lang = static_cast<Lang>(k);
+            out_.push_back({k == 0 ? name : groupMemberName(stem, lang, false), width, height,
+                            frames, lang, k == 0 ? std::vector<int>{index} : std::vector<int>{},
+                            paint, variant, key, true, page && k != 0});
+        }
+    }
+
     void group(int first, const std::string& stem, GroupOrder order, int width, int height,
                int frames, Painter paint, int variant = 0, const char* key = nullptr)
     {
@@ -39,7 +55,8 @@ public:
                             {first + k},
                             paint,
                             variant,
-                            key});
+                            key,
+                            true});
         }
     }
 
@@ -102,20 +119,20 @@ std::vector<PictureDef> imageTablePictures()
     const int W = kPageWidth, H = kPageHeight;
     const auto flag = [](Lang lang, bool small) { return 2 * static_cast<int>(lang) + small; };
 
-    t.single(0, "start.png", W, H, 1, paintKitPage);
-    t.single(1, "mixer.png", W, H, 1, paintMixerPage);
-    t.single(2, "grooves.png", W, H, 1, paintGroovesPage);
-    t.single(3, "about.png", W, H, 1, paintAboutPage);
+    t.translated(0, "start.png", W, H, 1, paintKitPage);
+    t.translated(1, "mixer.png", W, H, 1, paintMixerPage);
+    t.translated(2, "grooves.png", W, H, 1, paintGroovesPage);
+    t.translated(3, "about.png", W, H, 1, paintAboutPage);
     t.single(4, "instrument_active.png", w(kLight), h(kLight), 2, paintChannelLight, 0);
     t.single(5, "instrument_hit.png", w(kLight), h(kLight), 2, paintChannelLight, 1);
-    t.single(6, "invert_panning.png", w(kInvertPan), h(kInvertPan), 2, paintInvertPan);
+    t.translated(6, "invert_panning.png", w(kInvertPan), h(kInvertPan), 2, paintInvertPan);
     t.single(7, "pan_control.png", 12, h(kPan), 1, paintPanHandle);
     t.single(8, "volume_control.png", w(kFader), int(kFaderHandleHeight), 1, paintFaderHandle, 0);
     t.single(9, "master_control.png", w(kFader), int(kFaderHandleHeight), 1, paintFaderHandle, 1);
     t.single(10, "bar_fill.png", 34, 34, 1, paintBarBlock, int(BarKind::Fill));
     t.single(11, "bar_groove.png", 34, 34, 1, paintBarBlock, int(BarKind::Groove));
     t.single(12, "bar_lead_in.png", 34, 34, 1, paintBarBlock, int(BarKind::LeadIn));
-    t.single(13, "boost.png", w(kComp), h(kComp), 2, paintCompSwitch);
+    t.translated(13, "boost.png", w(kComp), h(kComp), 2, paintCompSwitch);
     t.single(14, "highlight_grooves_fills.png", 275, 19, 1, paintRowHighlight, 0);
     t.single(15, "highlight_grooves_fills_active.png", 275, 19, 1, paintRowHighlight, 1);
     t.single(16, "highlight_style.png", 205, 19, 1, paintStyleHighlight);
@@ -142,18 +159,19 @@ std::vector<PictureDef> imageTablePictures()
     t.single(35, "hitstart-drum.png", 62, 40, 1, paintFlash, int(Flash::Drum));
     t.single(36, "hitstart-hihat.png", 130, 44, 1, paintFlash, int(Flash::HiHat));
     t.single(37, "hitstart-ride.png", 184, 76, 1, paintFlash, int(Flash::Ride));
-    t.single(38, "settings_mapping.png", w(kMappingPanel), h(kMappingPanel), 1, paintMappingPanel);
+    t.translated(38, "settings_mapping.png", w(kMappingPanel), h(kMappingPanel), 1,
+                 paintMappingPanel);
     t.single(39, "mapping_note_error.png", 58, 19, 1, paintNoteError, 0);
     t.single(40, "mapping_note_error2.png", 58, 19, 1, paintNoteError, 1);
     t.single(41, "btn_checkbox.png", w(kSavingCheckbox), h(kSavingCheckbox), 2, paintCheckbox);
-    t.single(42, "btn_settings_clear.png", w(kSideClear), h(kSideClear), 1, paintSideButton,
-             int(SideIcon::Clear), "settings.clear");
-    t.single(43, "btn_settings_defaults.png", w(kSideDefaults), h(kSideDefaults), 1,
-             paintSideButton, int(SideIcon::Defaults), "settings.defaults");
-    t.single(44, "btn_settings_load.png", w(kSideLoad), h(kSideLoad), 1, paintSideButton,
-             int(SideIcon::Load), "settings.load");
-    t.single(45, "btn_settings_save.png", w(kSideSave), h(kSideSave), 1, paintSideButton,
-             int(SideIcon::Save), "settings.save");
+    t.translated(42, "btn_settings_clear.png", w(kSideClear), h(kSideClear), 1, paintSideButton,
+                 int(SideIcon::Clear), "settings.clear");
+    t.translated(43, "btn_settings_defaults.png", w(kSideDefaults), h(kSideDefaults), 1,
+                 paintSideButton, int(SideIcon::Defaults), "settings.defaults");
+    t.translated(44, "btn_settings_load.png", w(kSideLoad), h(kSideLoad), 1, paintSideButton,
+                 int(SideIcon::Load), "settings.load");
+    t.translated(45, "btn_settings_save.png", w(kSideSave), h(kSideSave), 1, paintSideButton,
+                 int(SideIcon::Save), "settings.save");
     t.single(46, "btn_flag_en.png", w(kFlag), h(kFlag), 2, paintFlag, flag(Lang::En, false));
     t.single(47, "btn_flag_de.png", w(kFlag), h(kFlag), 2, paintFlag, flag(Lang::De, false));
     t.single(48, "btn_flag_fr.png", w(kFlag), h(kFlag), 2, paintFlag, flag(Lang::Fr, false));
@@ -183,20 +201,20 @@ std::vector<PictureDef> imageTablePictures()
             paintDragDropNote);
     t.group(84, "note_select_groove_to_show_fills", GroupOrder::Standard, w(kFillsHint),
             h(kFillsHint), 1, paintSelectGrooveNote);
-    t.single(90, "settings.png", W, H, 1, paintSettingsPage);
-    t.single(91, "btn_get_drum_module_presets.png", w(kPresets), h(kPresets), 1,
-             paintPresetsButton);
-    t.single(92, "btn_hh_pedal_cc.png", 220, 20, 2, paintToggle, 0, "edrums.pedal_cc");
-    t.single(93, "btn_pedal_close_on_cc.png", 220, 20, 2, paintToggle, 0, "edrums.close_on_cc");
-    t.single(94, "btn_polypressure_on.png", 220, 20, 2, paintToggle, 0, "edrums.poly_pressure");
-    t.single(95, "btn_settings_menu_mapping.png", w(kMenu), h(kMenu), 2, paintMenuButton,
-             int(MenuIcon::Mapping), "menu.mapping");
-    t.single(96, "btn_settings_menu_edrums.png", w(kMenu), h(kMenu), 2, paintMenuButton,
-             int(MenuIcon::Edrums), "menu.edrums");
-    t.single(97, "btn_settings_menu_preferences.png", w(kMenu), h(kMenu), 2, paintMenuButton,
-             int(MenuIcon::Preferences), "menu.preferences");
-    t.single(98, "btn_settings_menu_language.png", w(kMenu), h(kMenu), 2, paintMenuButton,
-             int(MenuIcon::Language), "menu.language");
+    t.translated(90, "settings.png", W, H, 1, paintSettingsPage);
+    t.translated(91, "btn_get_drum_module_presets.png", w(kPresets), h(kPresets), 1,
+                 paintPresetsButton);
+    t.translated(92, "btn_hh_pedal_cc.png", 220, 20, 2, paintToggle, 0, "edrums.pedal_cc");
+    t.translated(93, "btn_pedal_close_on_cc.png", 220, 20, 2, paintToggle, 0, "edrums.close_on_cc");
+    t.translated(94, "btn_polypressure_on.png", 220, 20, 2, paintToggle, 0, "edrums.poly_pressure");
+    t.translated(95, "btn_settings_menu_mapping.png", w(kMenu), h(kMenu), 2, paintMenuButton,
+                 int(MenuIcon::Mapping), "menu.mapping");
+    t.translated(96, "btn_settings_menu_edrums.png", w(kMenu), h(kMenu), 2, paintMenuButton,
+                 int(MenuIcon::Edrums), "menu.edrums");
+    t.translated(97, "btn_settings_menu_preferences.png", w(kMenu), h(kMenu), 2, paintMenuButton,
+                 int(MenuIcon::Preferences), "menu.preferences");
+    t.translated(98, "btn_settings_menu_language.png", w(kMenu), h(kMenu), 2, paintMenuButton,
+                 int(MenuIcon::Language), "menu.language");
     t.single(99, "btn_settings_uiscale_80.png", 110, 40, 2, paintScaleButton, 80);
     t.single(100, "btn_settings_uiscale_100.png", 110, 40, 2, paintScaleButton, 100);
     t.single(101, "btn_settings_uiscale_125.png", 110, 40, 2, paintScaleButton, 125);
@@ -205,7 +223,7 @@ std::vector<PictureDef> imageTablePictures()
     t.single(104, "btn_settings_uiscale_200.png", 110, 40, 2, paintScaleButton, 200);
     t.single(105, "ui_scale_title.png", 90, 40, 1, paintScaleTitle);
     t.single(106, "btn_import_signature.png", 90, 20, 2, paintImportSignatureCheckbox);
-    t.single(107, "hh_pedal_cc.png", w(kEdrumsPanel), h(kEdrumsPanel), 1, paintEdrumsPanel);
+    t.translated(107, "hh_pedal_cc.png", w(kEdrumsPanel), h(kEdrumsPanel), 1, paintEdrumsPanel);
     t.single(108, "slot_selected.png", 60, 23, 2, paintSlotHighlight);
     t.group(109, "confirm_clear_mapping", GroupOrder::Standard, W, H, 1, paintDialog,
             int(Dialog::ClearMapping));
@@ -239,10 +257,10 @@ std::vector<PictureDef> imageTablePictures()
     t.group(199, "about_check_version", GroupOrder::Standard, w(kCheckVersion), h(kCheckVersion), 1,
             paintCheckVersion);
     t.reserved(205);
-    t.single(211, "btn_MIDI_learn.png", w(kMidiLearn), h(kMidiLearn), 2, paintMidiToggle, 0,
-             "settings.midi_learn");
-    t.single(212, "btn_MIDI_out.png", w(kMidiOut), h(kMidiOut), 2, paintMidiToggle, 0,
-             "settings.midi_out");
+    t.translated(211, "btn_MIDI_learn.png", w(kMidiLearn), h(kMidiLearn), 2, paintMidiToggle, 0,
+                 "settings.midi_learn");
+    t.translated(212, "btn_MIDI_out.png", w(kMidiOut), h(kMidiOut), 2, paintMidiToggle, 0,
+                 "settings.midi_out");
     t.single(213, "mapping_note_selected.png", 92, 23, 2, paintSlotHighlight);
     t.single(214, "btn_mapping_note_up.png", 12, 11, 1, paintStepButton, 1);
     t.single(215, "btn_mapping_note_down.png", 12, 11, 1, paintStepButton, 0);

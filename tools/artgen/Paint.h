@@ -24,6 +24,9 @@ struct PaintContext
     int frames;       // frames stacked vertically
     int variant;      // which of a painter's pictures (see Painters.h)
     const char* key;  // translation key of a painter's pictures, or null
+    // Set when the picture drew a text whose words are not the same in every language: such
+    // a picture needs a member per language.
+    mutable bool wordsDiffer = false;
 
     // The text of `key` in the picture's language; an unknown key is reported.
     const std::string& tr(const std::string& key) const
@@ -31,6 +34,7 @@ struct PaintContext
         if (!strings.has(key)) {
             report.fail("no translation entry [" + key + "]");
         }
+        wordsDiffer = wordsDiffer || !strings.sameInEveryLanguage(key);
         return strings.get(key, lang);
     }
     // One line / a wrapped paragraph of translated text (see TextPainter).
@@ -61,6 +65,13 @@ struct PictureDef
     Painter paint = nullptr;
     int variant = 0;
     const char* key = nullptr;
+    // One of six pictures of the same place in six languages: a member of a language group,
+    // or a picture drawn again for each language under its name with the group suffix.
+    bool perLanguage = false;
+    // For the other languages of an opaque full-window picture: only the pixels that differ
+    // from the English picture are kept (the rest transparent), and the editor draws them over
+    // the English one. Saves the module most of five copies of each page.
+    bool overEnglish = false;
 };
 
 }  // namespace bf::artgen

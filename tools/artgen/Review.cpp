@@ -97,10 +97,30 @@ private:
 class Scene
 {
 public:
-    explicit Scene(const Library& library) : library_(library), canvas_(kPageWidth, kPageHeight) {}
+    explicit Scene(const Library& library, Lang lang = Lang::En)
+        : library_(library), canvas_(kPageWidth, kPageHeight), lang_(lang)
+    {}
 
-    // Draws frame `frame` of a picture with its top-left corner at (x, y).
+    // Draws frame `frame` of a picture with its top-left corner at (x, y), in the scene's
+    // language where the picture has one (a page's other languages over the English page, as
+    // the editor composes them).
     void place(const std::string& name, double x, double y, int frame = 0)
+    {
+        const std::string translated =
+            groupMemberName(name.substr(0, name.size() - 4), lang_, false);
+        cairo_surface_t* words = lang_ == Lang::En ? nullptr : library_.surface(translated);
+        if (words == nullptr) {
+            paint(name, x, y, frame);
+        } else if (cairo_image_surface_get_width(words) == kPageWidth &&
+                   cairo_image_surface_get_height(words) == kPageHeight) {
+            paint(name, x, y, frame);
+            paint(translated, x, y, frame);
+        } else {
+            paint(translated, x, y, frame);
+        }
+    }
+
+    void paint(const std::string& name, double x, double y, int frame)
     {
         cairo_surface_t* s = library_.surface(name);
         if (s == nullptr) {
@@ -169,6 +189,7 @@ public:
 private:
     const Library& library_;
     Canvas canvas_;
+    Lang lang_;
     std::string missing_;
 };
 
@@ -287,7 +308,7 @@ bool writeLanguage(const Library& lib, Lang lang, const fs::path& dir, std::stri
         {"confirm_clear_mapping", 0},         {"warning_main_notes_empty", 1},
         {"warning_note_already_assigned", 1}, {"warning_settings_dont_save_project", 2}};
     for (const InSettings& d : dialogs) {
-        Scene s(lib);
+        Scene s(lib, lang);
         settingsBase(s, lang, 0);
         s.place(member(d.stem, lang), 0, 0);
         if (d.buttons == 0) {
@@ -306,7 +327,7 @@ bool writeLanguage(const Library& lib, Lang lang, const fs::path& dir, std::stri
     static const char* const notices[] = {"warning_samplerate_low", "warning_content_missing",
                                           "warning_content_wrong"};
     for (const char* stem : notices) {
-        Scene s(lib);
+        Scene s(lib, lang);
         s.place("start.png", 0, 0);
         s.place("play.png", kNavPlay.x, kNavPlay.y);
         s.place(member(stem, lang), 0, 0);
@@ -316,7 +337,7 @@ bool writeLanguage(const Library& lib, Lang lang, const fs::path& dir, std::stri
         }
     }
     {
-        Scene s(lib);
+        Scene s(lib, lang);
         s.place("start_language.png", 0, 0);
         static const char* const flags[6] = {"en", "de", "fr", "es", "pt", "it"};
         for (int k = 0; k < 6; ++k) {
@@ -331,7 +352,7 @@ bool writeLanguage(const Library& lib, Lang lang, const fs::path& dir, std::stri
         }
     }
     for (int panel = 0; panel < 4; ++panel) {
-        Scene s(lib);
+        Scene s(lib, lang);
         settingsBase(s, lang, panel);
         if (panel == 0) {
             s.place(member("warning_tp_note_already_assigned", lang), kMappingPanel.x + 28,
@@ -344,7 +365,7 @@ bool writeLanguage(const Library& lib, Lang lang, const fs::path& dir, std::stri
         }
     }
     {
-        Scene s(lib);
+        Scene s(lib, lang);
         s.place("grooves.png", 0, 0);
         s.place("play.png", kNavPlay.x, kNavPlay.y, 1);
         for (int k = 0; k < 3; ++k) {
@@ -386,7 +407,7 @@ bool writeLanguage(const Library& lib, Lang lang, const fs::path& dir, std::stri
         }
     }
     {
-        Scene s(lib);
+        Scene s(lib, lang);
         s.place("start.png", 0, 0);
         s.place("about.png", 0, 0);
         s.place(member("about_check_version", lang), kCheckVersion.x, kCheckVersion.y);

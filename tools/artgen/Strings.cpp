@@ -139,6 +139,20 @@ bool Strings::load(const std::string& path, std::string& error)
     return true;
 }
 
+bool Strings::sameInEveryLanguage(const std::string& key) const
+{
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        return true;
+    }
+    for (const std::string& text : it->second) {
+        if (text != it->second[0]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 const std::string& Strings::get(const std::string& key, Lang lang) const
 {
     static const std::string empty;

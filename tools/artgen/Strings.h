@@ -40,6 +40,8 @@ public:
     // The text of `key` in `lang`; empty when the key is unknown (check with has()).
     const std::string& get(const std::string& key, Lang lang) const;
     size_t size() const { return entries_.size(); }
+    // True when every language has the English text of `key` (names, numbers, units).
+    bool sameInEveryLanguage(const std::string& key) const;
 
 private:
     std::map<std::string, std::array<std::string, kLanguageCount>> entries_;

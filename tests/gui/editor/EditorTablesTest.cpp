@@ -1,6 +1,7 @@
 // The constant tables and what the control factory builds from them.
 #include "engine/ParameterTable.h"
 #include "gui/editor/EditorTables.h"
+#include "gui/editor/Language.h"
 #include "gui/widgets/Led.h"
 #include "tests/gui/editor/EditorSupport.h"
 
@@ -22,6 +23,32 @@ TEST(EditorTables, EveryPictureOfTheImageTableIsEmbedded)
     EXPECT_STREQ(kImageTable[0], "start.png");
     EXPECT_STREQ(kImageTable[90], "settings.png");
     EXPECT_STREQ(kImageTable[107], "hh_pedal_cc.png");
+}
+
+TEST(EditorTables, EachLanguageHasEveryPictureAndShowsEveryTranslation)
+{
+    static const char* const suffixes[kLanguageCount] = {"", "DE", "FR", "IT", "ES", "PT"};
+    const std::set<std::string> table(std::begin(kImageTable), std::end(kImageTable));
+    for (int32_t language = 0; language < kLanguageCount; ++language) {
+        for (int32_t i = 0; i < kImageCount; ++i) {
+            const std::string name = imageName(i, language);
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(CBitmap(CResourceDescription(name)).isLoaded());
+            // A picture of this language beside the table's own is the one to show (the
+            // members of the language groups are table entries of their own).
+            std::string member = kImageTable[i];
+            member.insert(member.size() - 4, suffixes[language]);
+            if (language > 0 && table.count(member) == 0 &&
+                CBitmap(CResourceDescription(member)).isLoaded()) {
+                EXPECT_EQ(name, member);
+            }
+        }
+    }
+    EXPECT_EQ(imageName(1, 5), "mixerPT.png");
+    EXPECT_EQ(imageName(211, 1), "btn_MIDI_learnDE.png");
+    EXPECT_EQ(imageName(19, 3), "knob.png");
+    EXPECT_EQ(imageName(1, 9), "mixer.png");
+    EXPECT_EQ(imageName(217, 0), "");
 }
 
 TEST(EditorTables, RowsAreConsistentWithPagesParametersAndStyles)

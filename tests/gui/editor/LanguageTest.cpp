@@ -65,6 +65,53 @@ TEST_F(LanguageEditorTest, ItalianShowsTheItalianMemberOfEveryGroup)
     EXPECT_FLOAT_EQ(valueOf(182), 0.5f);
 }
 
+// The pixels of the mixer's button in the navigation bar, as the window shows them.
+std::vector<uint32_t> mixerButtonPixels(HeadlessFrame* host)
+{
+    host->renderAll();
+    std::vector<uint32_t> out;
+    for (int32_t y = 540; y < 568; ++y)
+        for (int32_t x = 345; x < 437; ++x) {
+            const CColor c = host->pixel(x, y);
+            out.push_back(uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue);
+        }
+    return out;
+}
+
+TEST_F(LanguageEditorTest, PicturesWithWordsOpenInTheStoredLanguageAndFollowAChange)
+{
+    open("de");
+    const auto shownPage = [&] { return backgroundName(gui->page(gui->getCurrentPage())); };
+    const auto frameName = [&] {
+        return gui->getFrame()->getBackground()->getResourceDescription().name();
+    };
+    EXPECT_EQ(frameName(), "startDE.png");
+    EXPECT_EQ(shownPage(), "startDE.png");
+    EXPECT_EQ(backgroundName(gui->control(176)), "btn_MIDI_learnDE.png");
+    EXPECT_EQ(gui->getAboutView()->getBackground()->getResourceDescription().name(), "aboutDE.png");
+    const auto german = mixerButtonPixels(host);
+
+    // French at run time: the same pictures now draw French words wherever they are held.
+    gui->setLanguage(2);
+    EXPECT_EQ(frameName(), "startFR.png");
+    EXPECT_EQ(shownPage(), "startFR.png");
+    EXPECT_EQ(backgroundName(gui->control(169)), "btn_settings_clearFR.png");
+    EXPECT_NE(mixerButtonPixels(host), german);
+    gui->setLanguage(1);
+    EXPECT_EQ(mixerButtonPixels(host), german);
+
+    // The next opening shows the stored language, also in the pictures kept from before.
+    gui->removed();
+    settings.write("language.txt", "it");
+    open();
+    EXPECT_EQ(shownPage(), "startIT.png");
+    auto* menu = dynamic_cast<CLed*>(gui->control(177));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(backgroundName(menu->getChild(2)), "btn_settings_menu_preferencesIT.png");
+    ASSERT_TRUE(gui->showModal(CGui::kPageSettings));
+    EXPECT_EQ(backgroundName(gui->page(CGui::kPageSettings)), "settingsIT.png");
+}
+
 TEST_F(LanguageEditorTest, TheLanguagePanelShowsAndChoosesByFlag)
 {
     open("pt");

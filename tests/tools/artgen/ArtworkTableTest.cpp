@@ -2,10 +2,13 @@
 // PNG, language groups complete and stored in their orders, and each picture with the frame
 // count and a size that fits where the editor places it.
 #include "tests/tools/artgen/ArtgenTestSupport.h"
+#include "tools/artgen/Canvas.h"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +220,65 @@ TEST(ArtworkTable, LanguageGroupMembersShareOneSize)
             EXPECT_EQ(other.width, first.width) << member(g, k);
             EXPECT_EQ(other.height, first.height) << member(g, k);
         }
+    }
+}
+
+// The pictures drawn again for each language beside a table entry: each has the size and
+// frames of the table's picture and no index of its own, and at least one language draws other
+// pixels (one language may share the English words: "L ⇄ R" in German, "COMP" in French).
+TEST(ArtworkTable, LanguageVariantsMatchTheirTablePictureInEverythingButTheWords)
+{
+    const auto manifest = manifestByName();
+    const std::set<std::string> table(imageTable().begin(), imageTable().end());
+    std::set<std::string> withVariants, translated;
+    for (const auto& [name, row] : manifest) {
+        if (table.count(name) != 0 || row.type != "BIN" || name.size() < 7) {
+            continue;
+        }
+        const std::string suffix = name.substr(name.size() - 6, 2);
+        const std::string english = name.substr(0, name.size() - 6) + ".png";
+        if (table.count(english) == 0) {
+            continue;  // a glyph strip
+        }
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::set<std::string>({"DE", "FR", "IT", "ES", "PT"}).count(suffix));
+        EXPECT_TRUE(row.indices.empty());
+        EXPECT_EQ(row.frames, manifest.at(english).frames);
+        const PngSize size = pngSize(resource(name)), base = pngSize(resource(english));
+        EXPECT_EQ(size.width, base.width);
+        EXPECT_EQ(size.height, base.height);
+        const auto a = resource(name), b = resource(english);
+        if (size.width == 945 && size.height == 582) {
+            // A page's other languages hold only what differs, opaque, over a clear rest.
+            cairo_surface_t* words = decodePng(std::vector<uint8_t>(a.begin(), a.end()));
+            ASSERT_NE(words, nullptr);
+            const unsigned char* data = cairo_image_surface_get_data(words);
+            const int stride = cairo_image_surface_get_stride(words);
+            int opaque = 0, other = 0;
+            for (int y = 0; y < size.height; ++y) {
+                for (int x = 0; x < size.width; ++x) {
+                    const uint32_t alpha =
+                        reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24;
+                    opaque += alpha == 255;
+                    other += alpha != 0 && alpha != 255;
+                }
+            }
+            cairo_surface_destroy(words);
+            EXPECT_EQ(other, 0);
+            EXPECT_GT(opaque, 0);
+            EXPECT_LT(opaque, size.width * size.height / 4);
+        }
+        withVariants.insert(english);
+        if (!std::equal(a.begin(), a.end(), b.begin(), b.end())) {
+            translated.insert(english);
+        }
+    }
+    EXPECT_EQ(translated, withVariants) << "a picture drawn alike in every language";
+    // The pages, panels and buttons that were English only.
+    for (const char* name : {"start.png", "mixer.png", "grooves.png", "about.png", "settings.png",
+                             "settings_mapping.png", "hh_pedal_cc.png", "btn_MIDI_learn.png",
+                             "btn_settings_menu_language.png", "boost.png"}) {
+        EXPECT_TRUE(withVariants.count(name)) << name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,6 +109,16 @@ TEST_F(GeneratorRun, FailuresStopWithAMessageAndWriteNothing)
     std::ofstream(incomplete) << "[brand.name]\nen = X\nde = X\nfr = X\nit = X\nes = X\n";
     const std::string partial = (temp_ / "partial.txt").string();
     std::ofstream(partial) << "[brand.name]\nen = X\nde = X\nfr = X\nit = X\nes = X\npt = X\n";
+    // The zoom title is drawn once: a German word of its own needs a picture per language.
+    const std::string zoom = (temp_ / "zoom.txt").string();
+    {
+        std::ifstream in(std::string(BF_ARTGEN_SOURCE) + "/translations.txt");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const size_t at = text.find("de = Zoom");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 9, "de = Vergrößerung");
+        std::ofstream(zoom) << text;
+    }
     struct Case
     {
         const char* what;
@@ -119,6 +130,8 @@ TEST_F(GeneratorRun, FailuresStopWithAMessageAndWriteNothing)
         {"Cairo error", defaults() + " --break grooves.png", "grooves.png: Cairo error"},
         {"translation without a language", defaults(BF_DEJAVU_DIR, incomplete), "no 'pt' text"},
         {"text missing from the table", defaults(BF_DEJAVU_DIR, partial), "no translation entry"},
+        {"words of a picture drawn once translated", defaults(BF_DEJAVU_DIR, zoom),
+         "ui_scale_title.png: draws words that differ by language"},
         {"translation table missing", defaults(BF_DEJAVU_DIR, "/nonexistent/t.txt"),
          "cannot read translation table"},
     };
