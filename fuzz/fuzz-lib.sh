@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by fuzz/run and fuzz/campaign: the list of targets and libFuzzer's figures.
 # Source it; it defines functions only.
 
