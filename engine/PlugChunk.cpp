@@ -2,6 +2,8 @@
 #include "engine/ByteOrder.h"
 #include "engine/Plug.h"
 
+#include <algorithm>
+
 namespace bf {
 namespace {
 
@@ -27,9 +29,11 @@ void CPlug::readChunk(const uint8_t* bytes, int32_t size, float* values)
     const int32_t version = size >= 4 ? static_cast<int32_t>(getLE32(bytes)) : 0;
     for (int32_t i = 0; i < kNumParameters && kHeaderSize + 4 * (i + 1) <= size; ++i) {
         float value = getLEFloat(bytes + kHeaderSize + 4 * i);
-        // Version 1 stored the note mapping two octaves lower.
+        // Version 1 stored the note mapping two octaves lower. A value beyond the top (a
+        // damaged chunk) counts as the top, so that the note index stays an int.
         if (version == 1 && i >= kFirstMappingId && i <= kLastMappingId && value > 0.0f)
-            value = static_cast<float>(24 + static_cast<int32_t>(value * 128.0f)) / 128.0f;
+            value = static_cast<float>(24 + static_cast<int32_t>(std::min(value, 1.0f) * 128.0f)) /
+                    128.0f;
         values[i] = value;
     }
 }

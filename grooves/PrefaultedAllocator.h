@@ -43,7 +43,7 @@ public:
     {
         const size_t bytes = n * sizeof(T);
         if (bytes < kFromBytes)
-            ::operator delete(memory, bytes);
+            ::operator delete(memory);  // the unsized pair of the operator new above
         else
             platform::freePrefaulted(memory, bytes);
     }

@@ -98,7 +98,8 @@ DecodedMappingPreset DecodeMappingPreset(const uint8_t* bytes, size_t count,
         return out;
     }
     const float version = getFloat(bytes + kMappingPresetVersionOffset);
-    const bool current = std::isfinite(version) && static_cast<int32_t>(version) == 2;
+    // int(version) == 2, asked without converting a value that may not fit an int.
+    const bool current = version >= 2.f && version < 3.f;
     const bool withEdrums = fileSize >= kMappingPresetSize;
     if (!current && !withEdrums) {
         out.status = MappingPresetStatus::kWrongVersion;

@@ -10,6 +10,7 @@
 #include "shell/Vst3Controller.h"
 #include "tests/support/DevelopmentFolder.h"
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -280,6 +281,19 @@ TEST_F(Linked, ChunksOfOtherVersionsAndSizes)
     std::memcpy(&f, out.data() + 8 + 4 * 90, 4);
     EXPECT_EQ(f, 0.0f);
     EXPECT_EQ(instance->controller()->getParamNormalized(89), 37.0 / 128);
+
+    // A version-1 note value beyond the top (2^48 and infinity, from a damaged chunk found by
+    // fuzzing) loads as the top value does.
+    v1[89] = 1.0f;
+    ASSERT_EQ(instance->setState(chunkOf(1, v1)), kResultOk);
+    host::Bytes top;
+    ASSERT_EQ(instance->getState(top), kResultOk);
+    for (float beyond : {281474976710656.0f, INFINITY}) {
+        v1[89] = beyond;
+        ASSERT_EQ(instance->setState(chunkOf(1, v1)), kResultOk);
+        ASSERT_EQ(instance->getState(out), kResultOk);
+        EXPECT_EQ(out, top) << beyond;
+    }
 
     // 50 values: ids 0-49 set, the rest kept.
     ASSERT_EQ(instance->setState(chunkOf(2, std::vector<float>(167, 0.5f))), kResultOk);

@@ -102,6 +102,13 @@ TEST(MappingPreset, WhatEachSizeAndVersionSets)
         {"cut before the version", 206, 2.f, MappingPresetStatus::kWrongSize, false, false},
         {"cut in the notes", 100, 2.f, MappingPresetStatus::kWrongSize, false, false},
         {"one byte", 1, 2.f, MappingPresetStatus::kWrongSize, false, false},
+        {"version 2.9", 264, 2.9f, MappingPresetStatus::kComplete, true, true},
+        // A version far beyond any int (2^39, found by fuzzing) is not 2.
+        {"version 2^39 with e-drums", 269, 549755813888.f, MappingPresetStatus::kEdrumsOnly, false,
+         true},
+        {"version 2^39 without e-drums", 240, 549755813888.f, MappingPresetStatus::kWrongVersion,
+         false, false},
+        {"version -inf", 264, -INFINITY, MappingPresetStatus::kEdrumsOnly, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
