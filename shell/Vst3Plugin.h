@@ -90,6 +90,7 @@ private:
         kRequestData,
         kRequestPitchNames,
         kRequestChunk,
+        kRequestSeed,
     };
     enum NoticeKind : uint16_t
     {
