@@ -107,4 +107,31 @@ inline void writeDevelopmentKit(const std::string& folder, int32_t frames = 4410
            "</Instrument>\n</InstDef>\n";
 }
 
+// A seventeen-piece development kit on the factory notes and mixer channels: two velocity
+// layers of three alternative recordings each (constant levels 0.05 to 0.3, 800 to 4000
+// frames at 44.1 kHz), the fourth piece monophonic, the last one silencing the fourth.
+inline void writeFullDevelopmentKit(const std::string& folder)
+{
+    const int32_t notes[17] = {36, 38, 37, 42, 44, 46, 65, 48, 45, 41, 51, 53, 49, 57, 58, 52, 55};
+    const int32_t mixers[17] = {1, 2, 3, 4, 5, 5, 4, 6, 7, 8, 9, 10, 11, 12, 12, 13, 13};
+    for (int32_t w = 0; w < 6; ++w)
+        writeMonoWave(folder + "/s" + std::to_string(w) + ".wav", 800 + 640 * w,
+                      0.05f * static_cast<float>(w + 1));
+    std::ofstream xml(folder + "/instdef.xml");
+    xml << "<InstDef V=\"210\" FromFile=\"1\" Path=\"" << folder << "/\" Path1=\"" << folder
+        << "/\">\n";
+    for (int32_t i = 0; i < 17; ++i) {
+        xml << "<Instrument Id=\"" << i + 1 << "\" Midi=\"" << notes[i] << "\" Mixer=\""
+            << mixers[i] << "\" Name=\"Piece" << i + 1 << "\" V1=\"64\" Fade=\"40\""
+            << (i == 3 ? "" : " Poly=\"1\"") << (i == 16 ? " Mutes=\"4\"" : "") << ">\n";
+        for (int32_t layer = 1; layer <= 2; ++layer)
+            for (int32_t alt = 0; alt < 3; ++alt)
+                xml << "<Sound Group=\"" << layer << "\" Path=\"s" << (i + layer * 3 + alt) % 6
+                    << ".wav\" Chan=\"1\" nSmp=\"0\" Rate=\"44100\" Offset=\"0\" "
+                       "Offset1=\"-1\"/>\n";
+        xml << "</Instrument>\n";
+    }
+    xml << "</InstDef>\n";
+}
+
 }  // namespace bf::test
