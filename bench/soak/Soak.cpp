@@ -1,9 +1,10 @@
 // soak: many instances of the plug-in in one process, driven for minutes the way hosts drive
 // them, then checked. Each instance has its own audio thread; one GUI thread serves every
 // instance (controller edits, editors opened and closed headless, groove auditions, the
-// composer, exports, learning), and one host thread saves and loads states and changes rates
-// and block sizes. A host serialises its message-thread calls per instance; so does this
-// program (each instance's uiLock), while different instances run in parallel.
+// composer, exports, learning), and one host thread saves states at any time, and loads
+// states and changes rates and block sizes while the instance's editor is closed. A host
+// serialises its message-thread calls per instance; so does this program (each instance's
+// uiLock), while different instances run in parallel.
 //
 // At the end every instance's controller must hold the processor's values, the resident memory
 // must be where it was after the first minute, and no block may have produced NaN, infinity
@@ -279,6 +280,11 @@ public:
         std::lock_guard<std::mutex> ui(uiLock_);
         host::PluginInstance& in = *instance_;
         const uint32_t roll = random() % 1000;
+        // Loads and set-up calls make the processor send messages to the controller, and so
+        // to an open editor, from this thread; hosts make them on the GUI thread, so here
+        // they wait until the editor is closed.
+        if (view_ && roll >= 400)
+            return;
         if (roll < 400) {
             WatchedCall call(hostWatch, "getState");
             in.getState(saved_);
@@ -675,7 +681,7 @@ private:
     bool controllerStateDue_ = false;  // uiLock_
     host::Bytes saved_;                // uiLock_
 
-    IPtr<IPlugView> view_;  // uiLock_
+    IPtr<IPlugView> view_;  // uiLock_ (the host thread only looks)
     HeadlessFrame* frame_ = nullptr;
 
     std::atomic<bool> stopAudio_{false};
