@@ -54,7 +54,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using Clock = std::chrono::steady_clock;
 
-constexpr int32 kMaxBlock = 4096;
 constexpr int32 kMaxFrames = 4096;  // the largest block the host thread sets up
 // +12 dBFS.
 const float kOverLevel = std::pow(10.0f, 12.0f / 20.0f);
@@ -63,6 +62,11 @@ constexpr double kRates[] = {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 19200
 // A call into the plug-in that takes longer than this ends the run (a hang); sanitizers make
 // everything several times slower, so the limit is generous.
 constexpr int64_t kHangMs = 120'000;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 int64_t nowMs()
 {
@@ -783,9 +787,14 @@ int run(const Options& o)
     });
 
     // Memory: the level after the first minute (or half the run, when shorter) is the
-    // reference; the level at the end must not have grown beyond it.
+    // reference; the level at the end (the mean of the last three seconds) must not have grown
+    // beyond it.
     const double total = o.minutes * 60.0;
-    const double referenceAt = std::min(60.0, total / 2.0);
+    // Under a sanitizer the runtime's own memory (ASan's quarantine of freed blocks, TSan's
+    // shadow of the addresses the allocator hands out) grows for minutes before it settles:
+    // the reference is then taken at a tenth of the run.
+    const double settleAt = kSanitized ? std::max(60.0, total / 10.0) : 60.0;
+    const double referenceAt = std::min(settleAt, total / 2.0);
     const auto started = Clock::now();
     double reference = 0.0, startMb = residentMb(), highest = startMb;
     std::vector<double> lastSamples;
