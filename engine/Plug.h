@@ -111,6 +111,9 @@ public:
     void handleCommand(int32_t index, float value);
     // Groove data from the editor (indices 0..6). Null or short payloads are ignored.
     void handleData(int32_t index, const uint8_t* bytes, int32_t size);
+    // RT. Fixes the seed of the choice among alternative sounds (see CSynth::seedRandom), for
+    // tools that need renders to repeat exactly; otherwise the choice is seeded by the clock.
+    void seedRandom(uint32_t seed) { synth_.seedRandom(seed); }
 
     // Setup. A new rate (Hz) reloads the kit; the same rate again does nothing.
     void setSampleRate(double rate);

@@ -68,13 +68,14 @@ void CPlug::cancelLearning()
     const float* backup = learn_.backup;
     for (int32_t id = kPedalFirst; id <= kPedalLast; ++id)
         setParameter(id, backup[id]);
+    // What the pedal ids now hold: restoring the chick switch can turn the pedal back on.
     for (int32_t id = kPedalFirst; id <= kPedalLast; ++id)
-        sendParamToEditor(id, backup[id]);
+        sendParamToEditor(id, values_[id]);
     for (int32_t id :
          {kChokeFirst, kChokeFirst + 1, kChokeFirst + 2, kChokeFirst + 3, kChokeFirst + 4,
           kChokeFirst + 5, kChokeFirst + 6, kChokeLast, kParamMidiLearn, kParamMidiOn}) {
         setParameter(id, backup[id]);
-        sendParamToEditor(id, backup[id]);
+        sendParamToEditor(id, values_[id]);
     }
     for (int32_t id = kParamMap1First; id <= kParamMappingLast; ++id) {
         program_.values[id] = backup[id];

@@ -22,9 +22,20 @@ CSynth::~CSynth() = default;
 
 bool CSynth::makeKit()
 {
-    if (!kit_)
+    if (!kit_) {
         kit_.reset(new (std::nothrow) KitContent());
+        if (kit_ && seedFixed_)
+            kit_->seedRandom(seed_);
+    }
     return kit_ != nullptr;
+}
+
+void CSynth::seedRandom(uint32_t seed)
+{
+    seedFixed_ = true;
+    seed_ = seed;
+    if (kit_)
+        kit_->seedRandom(seed);
 }
 
 void CSynth::clearPlayers()

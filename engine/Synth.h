@@ -82,6 +82,11 @@ public:
     // RT. First note defined on mixer channel `channel` (0-based), -1 for none.
     int32_t channelNote(int32_t channel) const;
 
+    // RT. Restarts the choice among alternative sounds from `seed`, now and for a kit created
+    // later, so that the same notes pick the same sounds run after run. Until this is called
+    // the kit seeds itself from the clock.
+    void seedRandom(uint32_t seed);
+
     // Note mapping: kMappingColumns x (kMappingExtraRows + 1) = 51 values, each note n as
     // (n + 1) / 128, 0 for none. Export (MT, after a load) writes all 51; import (RT) makes
     // the values play. Both do nothing before a load.
@@ -131,6 +136,8 @@ private:
     const SoundPointers* pointersOf(const SoundEntry* entry) const;
 
     std::unique_ptr<KitContent> kit_;
+    bool seedFixed_ = false;
+    uint32_t seed_ = 0;
     bool loaded_ = false;
     int32_t pieceCount_ = 0;
     std::unique_ptr<std::unique_ptr<InstrumentPlayer>[]> players_;

@@ -28,6 +28,8 @@ inline constexpr const char* kSendDat = "senddat";
 inline constexpr const char* kReqPitchNames = "reqpitchnames";
 // Play the kit named by kAttrKit (UTF-8; "" = the default kit).
 inline constexpr const char* kLoadKit = "loadkit";
+// From a rendering tool: "value" (int) fixes the seed of the choice among alternative sounds.
+inline constexpr const char* kRandomSeed = "randomseed";
 // Sent by the controller while an editor is open so that notifications raised on the
 // audio thread reach it promptly even when nothing else calls into the processor.
 inline constexpr const char* kIdle = "idle";

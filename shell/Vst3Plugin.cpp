@@ -364,6 +364,9 @@ void CVst3Plugin::applyRequests()
             case kRequestPitchNames:
                 queuePitchNames();
                 break;
+            case kRequestSeed:
+                seedRandom(static_cast<uint32_t>(m.index));
+                break;
             case kRequestChunk:
                 setChunk(m.bytes, static_cast<int32_t>(m.size));
                 // The host hands the controller the same chunk, but reports still on their
@@ -510,6 +513,9 @@ tresult PLUGIN_API CVst3Plugin::notify(IMessage* message)
         if (attrs && attrs->getInt(msg::kAttrIndex, index) == kResultOk &&
             attrs->getFloat(msg::kAttrValue, value) == kResultOk)
             queueRequest(kRequestCommand, static_cast<int32_t>(index), static_cast<float>(value));
+    } else if (msg::isMessage(message, msg::kRandomSeed)) {
+        if (attrs && attrs->getInt(msg::kAttrValue, index) == kResultOk)
+            queueRequest(kRequestSeed, static_cast<int32_t>(static_cast<uint32_t>(index)), 0.0f);
     } else if (msg::isMessage(message, msg::kReqPitchNames)) {
         queueRequest(kRequestPitchNames, 0, 0.0f);
         serviceMessageThread();

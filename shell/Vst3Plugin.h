@@ -93,6 +93,7 @@ private:
         kRequestData,
         kRequestPitchNames,
         kRequestChunk,
+        kRequestSeed,
     };
     enum NoticeKind : uint16_t
     {

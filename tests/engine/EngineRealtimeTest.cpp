@@ -1,7 +1,8 @@
-// After the kit is loaded, nothing the audio thread does in the core allocates: 17 pieces with
-// all 20 voices sounding, notes, controllers, pressure, parameter changes and commands in every
-// block. The allocation hook counts malloc and friends of this thread, so the kit's play-time
-// queries are covered as well as our own code.
+// After the kit is loaded, nothing the audio thread does in the core allocates, frees, locks
+// or waits: 17 pieces with all 20 voices sounding, notes, controllers, pressure, parameter
+// changes, commands, learning and stored states in every block. The hook counts malloc and
+// friends, locks and waits of this thread, so the kit's play-time queries are covered as well
+// as our own code.
 #include "KitRig.h"
 #include "KitSwapRig.h"
 #include "engine/ByteOrder.h"
@@ -73,6 +74,10 @@ TEST(EngineRealtime, BusyBlocksWithNotesControllersAndCommandsAllocateNothing)
     for (int32_t c = 0; c < 16; ++c)
         outputs[c] = storage[c].data();
 
+    // A stored state loaded on the audio thread, as the processor does it.
+    std::array<uint8_t, CPlug::kChunkSize> chunk{};
+    plug.getChunk(chunk.data());
+
     test::AllocationScope scope;
     for (int32_t block = 0; block < 200; ++block) {
         for (int32_t i = 0; i < 17; ++i)
@@ -92,10 +97,14 @@ TEST(EngineRealtime, BusyBlocksWithNotesControllersAndCommandsAllocateNothing)
             plug.handleCommand(206, 0.0f);
             plug.setProgram(0);
         }
+        if (block % 50 == 25)
+            plug.setChunk(chunk.data(), block % 100 == 25 ? CPlug::kChunkSize : 100);
         // Some blocks are longer than the 512 frames announced.
         plug.processReplacing(nullptr, outputs.data(), block % 10 == 0 ? 1024 : 256);
     }
     EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(scope.frees(), 0u);
+    EXPECT_EQ(scope.waits(), 0u) << scope.lastWait();
 }
 
 // Kits swapped in while every voice is busy: the audio thread takes each loaded kit, fades the
@@ -209,6 +218,8 @@ TEST(EngineRealtime, GroovePlayerDataAndPlaybackAllocateNothing)
         plug.processReplacing(nullptr, outputs.data(), 256);
     }
     EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(scope.frees(), 0u);
+    EXPECT_EQ(scope.waits(), 0u) << scope.lastWait();
     EXPECT_GT(plug.hostNotes, 10);
 }
 

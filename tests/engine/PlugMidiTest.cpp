@@ -7,6 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace bf {
@@ -261,6 +262,26 @@ TEST_F(MidiInput, LearningControllersAndPressure)
     EXPECT_EQ(rig.plug.getParameter(kParamPedalController), kParameterTable[154].defaultValue);
     EXPECT_EQ(rig.plug.getParameter(kParamPressureMinimum), kParameterTable[159].defaultValue);
     EXPECT_EQ(rig.plug.getParameter(kParamMidiLearn), 1.0f);
+}
+
+// Restoring the chick switch turns the pedal back on (the pair rule): the editor is told the
+// value the pedal now has, not the one in the backup.
+TEST_F(MidiInput, CancelAnnouncesWhatThePedalPairRuleLeaves)
+{
+    KitRig& rig = *owned;
+    rig.plug.setParameter(kParamPedalOn, 0.9f);
+    rig.plug.setParameter(kParamPedalChickOn, 1.0f);
+    rig.plug.handleCommand(204, 0.0f);
+    rig.plug.setParameter(kParamPedalChickOn, 0.0f);
+    rig.plug.log.clear();
+    rig.plug.handleCommand(205, 0.0f);
+    EXPECT_EQ(rig.plug.getParameter(kParamPedalOn), 1.0f);
+    std::map<int32_t, float> announced;
+    for (const test::Sent& s : rig.plug.ofKind(test::Sent::Param))
+        announced[s.index] = s.value;
+    ASSERT_TRUE(announced.count(kParamPedalOn));
+    for (const auto& [id, value] : announced)
+        EXPECT_EQ(value, rig.plug.getParameter(id)) << "parameter " << id;
 }
 
 TEST_F(MidiInput, CancelRestoresTheMappingAndAcceptKeepsIt)

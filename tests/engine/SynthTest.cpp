@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
+#include <vector>
 
 namespace bf {
 namespace {
@@ -50,6 +52,33 @@ TEST(SynthKit, LoadsPiecesChannelGroupsAndNames)
     EXPECT_FALSE(rig.plug.kitPiece(17, name, note));
     EXPECT_FALSE(rig.plug.kitMissingLatched());
     EXPECT_FALSE(rig.plug.kitOutdatedLatched());
+}
+
+// A fixed seed repeats the choice among a layer's alternatives, whether it was given before
+// the kit existed or after; another seed chooses otherwise.
+TEST(SynthKit, AFixedSeedRepeatsTheChoiceAmongAlternatives)
+{
+    TestPiece p = piece(kPiece1, 1);
+    p.layers = {
+        {TestSound{4, 0.125f}, TestSound{4, 0.25f}, TestSound{4, 0.375f}, TestSound{4, 0.5f}}};
+    const auto picks = [&](uint32_t seed, bool beforeLoad) {
+        KitRig rig;
+        if (beforeLoad)
+            rig.plug.seedRandom(seed);
+        rig.load({p});
+        if (!beforeLoad)
+            rig.plug.seedRandom(seed);
+        std::vector<float> levels;
+        for (int i = 0; i < 24; ++i) {
+            rig.note(kPiece1, 127);
+            levels.push_back(rig.render(8)[0]);  // the four-frame sound, and silence
+        }
+        return levels;
+    };
+    const std::vector<float> first = picks(11, true);
+    EXPECT_EQ(picks(11, false), first);
+    EXPECT_NE(picks(12, true), first);
+    EXPECT_GE(std::set<float>(first.begin(), first.end()).size(), 3u);
 }
 
 TEST(SynthKit, AnOutdatedKitStillPlaysAndIsReported)

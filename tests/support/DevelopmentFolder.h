@@ -3,6 +3,7 @@
 // then needs no installed content.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +106,71 @@ inline void writeDevelopmentKit(const std::string& folder, int32_t frames = 4410
            "<Sound Group=\"1\" Path=\"kick.wav\" Chan=\"1\" nSmp=\"0\" Rate=\"44100\" "
            "Offset=\"0\" Offset1=\"-1\"/>\n"
            "</Instrument>\n</InstDef>\n";
+}
+
+// A drum-like sound: noise that decays exponentially from `peak` to -60 dB over `frames`
+// samples at 44.1 kHz (a fixed noise sequence from `seed`).
+inline void writeNoiseWave(const std::string& path, int32_t frames, float peak, uint32_t seed)
+{
+    const uint32_t dataBytes = static_cast<uint32_t>(frames) * 2;
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(44100);
+    u32(44100 * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(dataBytes);
+    uint32_t x = seed != 0 ? seed : 1;
+    for (int32_t i = 0; i < frames; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        const float noise = static_cast<float>(x) / 2147483648.0f - 1.0f;  // -1..1
+        const float decay = std::pow(0.001f, static_cast<float>(i) / static_cast<float>(frames));
+        const auto value = static_cast<int16_t>(noise * decay * peak * 32767.0f);
+        f.write(reinterpret_cast<const char*>(&value), 2);
+    }
+}
+
+// A seventeen-piece development kit on the factory notes and mixer channels: two velocity
+// layers of three alternative recordings each (800 to 4000 frames at 44.1 kHz), the fourth
+// piece monophonic, the last one silencing the fourth. The recordings hold constant levels
+// 0.05 to 0.3, or with `noise` decaying noise of peaks 0.01 to 0.06.
+inline void writeFullDevelopmentKit(const std::string& folder, bool noise = false)
+{
+    const int32_t notes[17] = {36, 38, 37, 42, 44, 46, 65, 48, 45, 41, 51, 53, 49, 57, 58, 52, 55};
+    const int32_t mixers[17] = {1, 2, 3, 4, 5, 5, 4, 6, 7, 8, 9, 10, 11, 12, 12, 13, 13};
+    for (int32_t w = 0; w < 6; ++w) {
+        const std::string path = folder + "/s" + std::to_string(w) + ".wav";
+        if (noise)
+            writeNoiseWave(path, 800 + 640 * w, 0.01f * static_cast<float>(w + 1),
+                           static_cast<uint32_t>(w + 1));
+        else
+            writeMonoWave(path, 800 + 640 * w, 0.05f * static_cast<float>(w + 1));
+    }
+    std::ofstream xml(folder + "/instdef.xml");
+    xml << "<InstDef V=\"210\" FromFile=\"1\" Path=\"" << folder << "/\" Path1=\"" << folder
+        << "/\">\n";
+    for (int32_t i = 0; i < 17; ++i) {
+        xml << "<Instrument Id=\"" << i + 1 << "\" Midi=\"" << notes[i] << "\" Mixer=\""
+            << mixers[i] << "\" Name=\"Piece" << i + 1 << "\" V1=\"64\" Fade=\"40\""
+            << (i == 3 ? "" : " Poly=\"1\"") << (i == 16 ? " Mutes=\"4\"" : "") << ">\n";
+        for (int32_t layer = 1; layer <= 2; ++layer)
+            for (int32_t alt = 0; alt < 3; ++alt)
+                xml << "<Sound Group=\"" << layer << "\" Path=\"s" << (i + layer * 3 + alt) % 6
+                    << ".wav\" Chan=\"1\" nSmp=\"0\" Rate=\"44100\" Offset=\"0\" "
+                       "Offset1=\"-1\"/>\n";
+        xml << "</Instrument>\n";
+    }
+    xml << "</InstDef>\n";
 }
 
 }  // namespace bf::test

@@ -71,7 +71,7 @@ void printUsage(std::ostream& out)
 {
     out << "usage: boomforge render IN.mid [-o OUT.wav] [--rate HZ] [--block FRAMES]\n"
            "                        [--tempo BPM] [--tail SECONDS] [--bits 16|24|32]\n"
-           "                        [--bundle PATH] [--kit NAME] [--quiet]\n"
+           "                        [--bundle PATH] [--kit NAME] [--seed N] [--quiet]\n"
            "       boomforge render --groove ADDRESS[:BARS] [--groove ADDRESS...]\n"
            "                        [--composition] [--bars N] [--velocity N] [--library DIR]\n"
            "                        [-o OUT.wav] [--tempo BPM] [the options of render]\n"
@@ -95,6 +95,9 @@ void printUsage(std::ostream& out)
            "             bundle, ~/.vst3, /usr/local/lib/vst3, /usr/lib/vst3\n"
            "  --kit      the kit to play, by name or file name (see kits); default: the\n"
            "             bundle's content file\n"
+           "  --seed     fixes the choice among a sound's alternative recordings, 0..4294967295:\n"
+           "             renders with the same seed are identical (default: a new choice at\n"
+           "             every run)\n"
            "render --groove  plays grooves and fills of the library (ADDRESS as for export,\n"
            "           counted from 1) through the plug-in's own groove player, as its editor\n"
            "           starts it, at --tempo (default 120 bpm). One ADDRESS loops in single\n"
@@ -196,6 +199,12 @@ CliCommand parseArguments(int argc, const char* const* argv)
             if (!number("bits", value) || (value != 16 && value != 24 && value != 32))
                 return invalid("render: --bits must be 16, 24 or 32");
             c.bits = static_cast<int32_t>(value);
+        } else if (arg == "--seed") {
+            if (!number("seed", value) || value < 0 || value > 4294967295.0 ||
+                value != std::floor(value))
+                return invalid("render: --seed must be a whole number, 0..4294967295");
+            c.seeded = true;
+            c.seed = static_cast<uint32_t>(value);
         } else if (arg == "--quiet" || arg == "-q") {
             c.quiet = true;
         } else if (arg == "--groove") {
@@ -270,6 +279,8 @@ bool openRenderer(const CliCommand& command, Renderer& renderer, std::ostream& e
     settings.tempo = command.tempo;
     settings.tail = command.tail;
     settings.kit = command.kit;
+    settings.seeded = command.seeded;
+    settings.seed = command.seed;
     std::string error;
     if (!renderer.open(bundle, settings, error)) {
         err << "boomforge: " << error << "\n";

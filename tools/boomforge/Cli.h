@@ -39,6 +39,8 @@ struct CliCommand
     double tail = -1.0;  // seconds; < 0: until silence
     int32_t bits = 24;
     bool quiet = false;
+    bool seeded = false;  // render: --seed given
+    uint32_t seed = 0;    // render: seed of the choice among alternative sounds
 
     // grooves, export
     // grooves, export, render --groove

@@ -156,6 +156,12 @@ bool Renderer::open(const std::string& bundlePath, const RenderSettings& setting
     }
     instance.setActive(true);
     instance.setProcessing(true);
+    if (settings.seeded &&
+        instance.sendToProcessor("randomseed", {{"value", static_cast<int64_t>(settings.seed)}}) !=
+            kResultOk) {
+        error = "the instrument refused the seed";
+        return false;
+    }
 
     for (const host::MessageRecord& m :
          instance.messages(host::PluginInstance::Direction::processorToController)) {

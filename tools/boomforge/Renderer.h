@@ -24,6 +24,10 @@ struct RenderSettings
     double tempo = 0.0;           // host tempo (bpm); 0: the song's first tempo, else 120
     double tail = -1.0;           // seconds after the song; < 0: until silence (at most 30 s)
     std::string kit;              // the kit to play, as a project names it; "" = the default kit
+    // Fixes the instrument's choice among alternative sounds, so that renders with the same
+    // seed are identical; without it the instrument seeds the choice from the clock.
+    bool seeded = false;
+    uint32_t seed = 0;
 };
 
 // A message to the processor (as an editor would send it), sent before the block that begins at

@@ -18,7 +18,7 @@ TEST(Cli, RenderOptions)
 {
     const CliCommand c = parse({"render", "in.mid", "-o", "out.wav", "--rate", "44100", "--block",
                                 "64", "--tempo", "96.5", "--tail", "2", "--bits", "32", "--bundle",
-                                "/b/Boomforge64.vst3", "--quiet"});
+                                "/b/Boomforge64.vst3", "--seed", "4294967295", "--quiet"});
     ASSERT_EQ(c.kind, CliCommand::Kind::Render) << c.error;
     EXPECT_EQ(c.input, "in.mid");
     EXPECT_EQ(c.output, "out.wav");
@@ -29,6 +29,8 @@ TEST(Cli, RenderOptions)
     EXPECT_EQ(c.bits, 32);
     EXPECT_EQ(c.bundle, "/b/Boomforge64.vst3");
     EXPECT_TRUE(c.quiet);
+    EXPECT_TRUE(c.seeded);
+    EXPECT_EQ(c.seed, 4294967295u);
 
     const CliCommand defaults = parse({"render", "songs/groove.mid"});
     ASSERT_EQ(defaults.kind, CliCommand::Kind::Render);
@@ -37,6 +39,7 @@ TEST(Cli, RenderOptions)
     EXPECT_EQ(defaults.block, 256);
     EXPECT_EQ(defaults.bits, 24);
     EXPECT_LT(defaults.tail, 0.0);
+    EXPECT_FALSE(defaults.seeded);
 }
 
 TEST(Cli, OtherCommands)
@@ -76,6 +79,10 @@ TEST(Cli, BadArgumentsAreUsageErrors)
         {"render", "a.mid", "--frobnicate"},
         {"render", "a.mid", "--kit"},
         {"render", "a.mid", "--kit", ""},
+        {"render", "a.mid", "--seed", "-1"},
+        {"render", "a.mid", "--seed", "4294967296"},
+        {"render", "a.mid", "--seed", "1.5"},
+        {"render", "a.mid", "--seed"},
         {"kits", "extra"},
         {"kits", "--bundle"},
         {"demo-midi"},

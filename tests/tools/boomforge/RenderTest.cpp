@@ -88,6 +88,62 @@ TEST(Render, AHitStartsAtItsSampleThroughTheBundle)
     EXPECT_NEAR(left[24000 + 4799], expected, 1e-4f);
 }
 
+// The kick with three alternative recordings of different levels, each 441 frames long.
+void writeAlternativesKit(const std::string& folder)
+{
+    const float levels[3] = {0.1f, 0.2f, 0.3f};
+    std::ofstream xml(folder + "/instdef.xml");
+    xml << "<InstDef V=\"210\" FromFile=\"1\" Path=\"" << folder << "/\" Path1=\"" << folder
+        << "/\">\n<Instrument Id=\"1\" Midi=\"36\" Mixer=\"1\" Name=\"Kick\" Poly=\"1\">\n";
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "kick" + std::to_string(i) + ".wav";
+        test::writeMonoWave(folder + "/" + name, 441, levels[i]);
+        xml << "<Sound Group=\"1\" Path=\"" << name
+            << "\" Chan=\"1\" nSmp=\"0\" Rate=\"44100\" Offset=\"0\" Offset1=\"-1\"/>\n";
+    }
+    xml << "</Instrument>\n</InstDef>\n";
+}
+
+// The same seed picks the same recordings hit after hit, bit for bit; another seed picks
+// others.
+TEST(Render, TheSameSeedRendersTheSameSamples)
+{
+    ScratchFolder folder;
+    writeAlternativesKit(folder.path());
+    ScopedEnv dev("BFORG_DEV_DIR", folder.path().c_str());
+    std::vector<SmfOut> events;
+    for (uint32_t i = 0; i < 24; ++i)
+        events.push_back({i * 48, 0x99, 36, 100});  // every 1/20 s at 120 bpm
+    const std::string path = folder.path() + "/kicks.mid";
+    std::string error;
+    ASSERT_TRUE(writeSmfFile(path, writeSmf(480, 120.0, "kicks", events), error)) << error;
+    SmfSong song;
+    ASSERT_TRUE(readSmfFile(path, 0.0, song, error)) << error;
+
+    const auto render = [&](uint32_t seed) {
+        RenderSettings settings;
+        settings.tail = 0.1;
+        settings.seeded = true;
+        settings.seed = seed;
+        Renderer renderer;
+        std::vector<float> left;
+        EXPECT_TRUE(renderer.open(kBundle, settings, error)) << error;
+        EXPECT_TRUE(renderer.render(
+            song,
+            [&](const float* l, const float*, int32_t n) {
+                left.insert(left.end(), l, l + n);
+                return true;
+            },
+            nullptr, error))
+            << error;
+        return left;
+    };
+    const std::vector<float> first = render(7);
+    ASSERT_GT(first.size(), 48000u);
+    EXPECT_EQ(render(7), first);
+    EXPECT_NE(render(8), first);
+}
+
 TEST(Render, TheCommandWritesAStereoWaveOfTheDemo)
 {
     ScratchFolder folder;
