@@ -149,6 +149,18 @@ void contentFiles()
     mono.data = bf::test::pcm16({5, 6, 7});
     mono.dataFirst = true;
     put("fuzz_content_riff", "mono16-data-first", bf::test::waveFile(mono));
+
+    // The kit import: the first byte chooses a recording (0), a drumkit.xml (1) or an archive.
+    put("fuzz_kit_import", "recording-stereo16", cat(Bytes{0}, bf::test::waveFile(stereo)));
+    put("fuzz_kit_import", "recording-mono16", cat(Bytes{0}, bf::test::waveFile(mono)));
+    put("fuzz_kit_import", "drumkit-xml",
+        cat(Bytes{1}, bytesOf("<?xml version=\"1.0\"?>\n<drumkit_info><name>Kit</name>"
+                              "<instrumentList><instrument><id>0</id><name>Kick</name>"
+                              "<gain>1</gain><layer><filename>kick.wav</filename><min>0</min>"
+                              "<max>1</max><gain>1</gain></layer></instrument>"
+                              "<instrument><id>1</id><name>Snare</name>"
+                              "<filename>snare.flac</filename></instrument>"
+                              "</instrumentList></drumkit_info>\n")));
 }
 
 void grooves()
