@@ -148,7 +148,8 @@ void InstrumentPlayer::render(float* const* outputs, int32_t frames, int32_t cha
     clock_ += frames;
     const bool anyBusy =
         std::find(free_, free_ + kVoiceCount, false) != free_ + kVoiceCount ||
-        std::find(outgoingFree_, outgoingFree_ + kVoiceCount, false) != outgoingFree_ + kVoiceCount;
+        std::find(outgoingFree_, outgoingFree_ + kOutgoingSlots, false) !=
+            outgoingFree_ + kOutgoingSlots;
     if (!anyBusy)
         return;
 

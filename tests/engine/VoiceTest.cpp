@@ -273,6 +273,29 @@ std::vector<float> renderPlayer(InstrumentPlayer& player, int32_t frames, int32_
     return joined;
 }
 
+TEST(Player, AHandedOverVoiceBeyondTheTwentiethSlotPlaysOnWhenAllElseIsSilent)
+{
+    // At 48 kHz a stolen voice fades out over 72 frames.
+    InstrumentPlayer player(48000.0f, 0.01f);
+    const Flat longSound(10000);
+    const Flat shortSound(100);
+    const Flat click(1);
+    for (int32_t i = 0; i < InstrumentPlayer::kVoiceCount; ++i)
+        player.start(longSound.event(0));
+    renderPlayer(player, 10, 10);
+    // Twenty short hits hand the long voices over to the first twenty outgoing slots, silent
+    // from frame 72 on; a click at 60 hands the first short voice over to the twenty-first
+    // slot, which fades out until frame 132, after every other voice has ended.
+    for (int32_t i = 0; i < InstrumentPlayer::kVoiceCount; ++i)
+        player.start(shortSound.event(0));
+    player.start(click.event(60));
+    renderPlayer(player, 110, 110);
+    const std::vector<float> tail = renderPlayer(player, 30, 30);
+    EXPECT_NEAR(tail[0], 1.0f - 50.0f / 72.0f, 1e-3f);
+    EXPECT_NEAR(tail[20], 1.0f - 70.0f / 72.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(tail[29], 0.0f);
+}
+
 TEST(Player, AStolenVoiceSoundsUpToTheNewOffsetAndThenFadesOutWithoutAClick)
 {
     constexpr int32_t kRate44 = 44100;
