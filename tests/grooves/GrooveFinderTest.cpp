@@ -1,6 +1,7 @@
 // The finder's behaviour on the shipped library: the host's tempo, the note map, and notes and
 // MIDI files that are not a groove. This program embeds the generated library as its own
 // resources.
+#include "grooves/FindSession.h"
 #include "grooves/GrooveFinder.h"
 #include "grooves/GrooveLibrary.h"
 #include "grooves/MidiFile.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -245,6 +247,55 @@ TEST_F(GrooveFinderTest, CorruptMidiFilesGiveWhatTheyHold)
     readPlayedNotes(nullptr, 100, notes, tempo);
     EXPECT_TRUE(notes.empty());
     EXPECT_EQ(tempo, 0.0);
+}
+
+// Records as the processor captures them: seconds, host tempo, note, velocity.
+void putRecord(std::vector<uint8_t>& out, float seconds, float tempo, int note, int velocity)
+{
+    uint8_t r[FindSession::kRecordSize] = {};
+    std::memcpy(r, &seconds, 4);
+    std::memcpy(r + 4, &tempo, 4);
+    r[8] = static_cast<uint8_t>(note);
+    r[9] = static_cast<uint8_t>(velocity);
+    out.insert(out.end(), r, r + sizeof r);
+}
+
+TEST_F(GrooveFinderTest, SessionFindsCapturedNotesThroughTheNoteMap)
+{
+    const GrooveItem& item = groove(1, 2, 6);
+    // Played along with a host at 180 bpm on a kit whose snare moved to note 40 ...
+    std::vector<uint8_t> records;
+    for (const PlayedNote& n : played(item, 180.0))
+        putRecord(records, static_cast<float>(n.seconds), 180.0f, n.note == 38 ? 40 : n.note,
+                  n.velocity);
+    std::array<int8_t, 128> map;
+    map.fill(-1);
+    map[38] = 40;
+    FindSession session;
+    // ... delivered in pieces, the last one cut short.
+    session.take(records.data(), 7 * FindSession::kRecordSize);
+    session.take(records.data() + 7 * FindSession::kRecordSize,
+                 records.size() - 7 * FindSession::kRecordSize - 3);
+    EXPECT_EQ(session.noteCount(), records.size() / FindSession::kRecordSize - 1);
+    EXPECT_EQ(session.hostTempo(), 180.0);
+    FinderResult result;
+    ASSERT_TRUE(session.search(*finder_, map.data(), 5, result));
+    EXPECT_EQ(result.grooves[0].item, item.index);
+    EXPECT_FLOAT_EQ(result.tempo, 180.0f);
+
+    // Hostile records are left out; the host stopped under most notes: no host tempo.
+    std::vector<uint8_t> bad;
+    putRecord(bad, std::numeric_limits<float>::quiet_NaN(), 0.0f, 36, 100);
+    putRecord(bad, 1.0f, 0.0f, 200, 100);
+    putRecord(bad, 1.0f, 0.0f, 36, 0);
+    for (int i = 0; i < 2 * 1000; ++i)
+        putRecord(bad, 0.1f * i, i % 3 == 0 ? 120.0f : 0.0f, 36 + 2 * (i % 2), 100);
+    session.clear();
+    session.take(bad.data(), bad.size());
+    session.take(nullptr, 50);
+    EXPECT_EQ(session.noteCount(), size_t{GrooveFinder::kMaxNotes});
+    EXPECT_EQ(session.notes().back().seconds, static_cast<double>(0.1f * 1999));
+    EXPECT_EQ(session.hostTempo(), 0.0);
 }
 
 }  // namespace
