@@ -107,9 +107,13 @@ public:
     virtual void midiShortMessage(const uint8_t* bytes, int32_t sampleOffset);
     // RT. The note-on path for host notes and every note the core itself plays.
     virtual void hostNoteOn(const NoteEvent& e);
+    // RT. A note-on from the MIDI input: recorded while the capture is armed, then played
+    // through hostNoteOn.
+    void inputNoteOn(const NoteEvent& e);
     // A command from the editor (indices 168..214; others are ignored).
     void handleCommand(int32_t index, float value);
-    // Groove data from the editor (indices 0..6). Null or short payloads are ignored.
+    // Groove data from the editor (indices 0..6, and kCaptureData). Null or short payloads are
+    // ignored.
     void handleData(int32_t index, const uint8_t* bytes, int32_t size);
     // RT. Fixes the seed of the choice among alternative sounds (see CSynth::seedRandom), for
     // tools that need renders to repeat exactly; otherwise the choice is seeded by the clock.
@@ -213,6 +217,19 @@ public:
     bool learnMode() const { return learn_.mode; }
     int32_t noteLearnTarget() const { return learn_.noteTarget; }
 
+    // ---- Capture of played notes, for the editor's find mode ----
+    //
+    // While armed (data kCaptureData, one byte: non-zero arms and restarts the clock, 0
+    // disarms), every note-on of the MIDI input (inputNoteOn) and every kit-page tap (command
+    // 168) is sent to the editor as data kPlayedNotesData, one record of kPlayedNoteSize bytes
+    // per note: float32 seconds since arming, float32 the host's tempo in bpm while its
+    // transport plays with a valid tempo (else 0), the note as played, its velocity, two zero
+    // bytes (little-endian).
+    static constexpr int32_t kCaptureData = 7;
+    static constexpr int32_t kPlayedNotesData = 220;
+    static constexpr int32_t kPlayedNoteSize = 12;
+    bool captureArmed() const { return captureArmed_; }
+
     // ---- State chunk: version, size, then the 167 program values (little-endian) ----
 
     static constexpr int32_t kChunkSize = 8 + 4 * kNumParameters;  // 676 bytes
@@ -280,6 +297,8 @@ private:
     void clearNoteMapping();
     void sendEditorState();
     void refreshEditor();
+    // RT. Sends a played note to the editor while the capture is armed.
+    void capture(int32_t note, int32_t velocity, int32_t sampleOffset);
     // Steps 4 and 5 of a block: the groove player runs, then the synth renders into `outputs`.
     void runPlayerAndSynth(float** outputs, int32_t frames);
 
@@ -343,6 +362,9 @@ private:
     float kitRate_ = 0.0f;
     int32_t kitLoadCount_ = 0;
     bool valuesSent_ = false;
+
+    bool captureArmed_ = false;
+    int64_t captureFrames_ = 0;  // frames since arming, advanced by every block
 
     EditorView editorView_;
     bool editorOpen_ = false;

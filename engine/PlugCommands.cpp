@@ -98,6 +98,13 @@ void CPlug::handleCommand(int32_t index, float value)
 
 void CPlug::handleData(int32_t index, const uint8_t* bytes, int32_t size)
 {
+    if (index == kCaptureData) {
+        if (bytes != nullptr && size >= 1) {
+            captureArmed_ = bytes[0] != 0;
+            captureFrames_ = 0;
+        }
+        return;
+    }
     // The core keeps its own copy of the composition for editors opened later.
     if (index == GroovePlayer::kAppend)
         grooveSlots_.append(bytes, size);

@@ -36,6 +36,8 @@ void CPlug::auditionNote(float value)
     int32_t note = n;
     if (n <= 127 && noteMap_[n] >= 1)
         note = noteMap_[n];
+    if (value >= 0.0f)
+        capture(note, 127, 0);
     playAudition(note, value >= 0.0f ? 127 : 0);
 }
 

@@ -45,6 +45,8 @@ void CPlug::processReplacing(float** /*inputs*/, float** outputs, int32_t frames
 
     pedal_.advance(frames);
     ++blockCount_;
+    if (captureArmed_)
+        captureFrames_ += frames;
 }
 
 void CPlug::runPlayerAndSynth(float** outputs, int32_t frames)

@@ -301,7 +301,7 @@ void CVst3Plugin::readEvents(IEventList* events)
                 note.note = e.noteOn.pitch;
                 note.velocity = e.noteOn.velocity;
                 note.velocityMidi = static_cast<int32_t>(e.noteOn.velocity * 127.1f);
-                hostNoteOn(note);
+                inputNoteOn(note);
                 break;
             }
             case Event::kDataEvent:

@@ -180,6 +180,7 @@ void grooves()
     fill.groove({}).fill({{49, 120, 0.0, 0.5}});
     fill.catalogue();
     put("fuzz_midi_file", "empty-groove-and-fill", fill.block());
+    put("fuzz_groove_finder", "groove", single.block());
 
     // The player's input: (operation, length, payload) triples; operation 0 hands over a
     // groove record, 1 plays a block, 2 sets the tempo, 3 the rate.

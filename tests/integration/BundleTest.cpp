@@ -250,6 +250,52 @@ TEST_F(RunningPlugin, RequestsAreAnsweredAfterTheNextBlock)
     EXPECT_EQ(indices[1], 212);
 }
 
+// The find mode arms the capture (groove data 7): from then on every note-on of the MIDI
+// input reaches the controller as data 220 with its time since arming, until it disarms.
+TEST_F(RunningPlugin, CapturesPlayedNotesWhileTheFindModeIsArmed)
+{
+    block->outputs().offer(8);
+    const auto captured = [&] {
+        instance().sendToProcessor("idle");
+        std::vector<host::Bytes> out;
+        for (const auto& m : instance().messages(Direction::processorToController))
+            if (m.id == "senddte" && m.get<int64_t>("index") == 220)
+                out.push_back(m.get<host::Bytes>("bin").value_or(host::Bytes{}));
+        instance().clearMessages();
+        return out;
+    };
+    const auto arm = [&](uint8_t on) {
+        instance().sendToProcessor("senddat", {{"index", int64_t(7)}, {"bin", host::Bytes{on}}});
+    };
+    block->inputEvents().addNoteOn(10, 0, 36, 1.0f);
+    ASSERT_EQ(block->process(256), kResultOk);
+    EXPECT_TRUE(captured().empty());
+
+    arm(1);
+    ASSERT_EQ(block->process(256), kResultOk);
+    block->inputEvents().addNoteOn(0, 0, 38, 100 / 127.0f);
+    block->inputEvents().addNoteOn(240, 9, 42, 0.5f);
+    ASSERT_EQ(block->process(256), kResultOk);
+    const auto notes = captured();
+    ASSERT_EQ(notes.size(), 2u);
+    const auto seconds = [](const host::Bytes& b) {
+        float s = 0.0f;
+        std::memcpy(&s, b.data(), sizeof s);
+        return s;
+    };
+    ASSERT_EQ(notes[0].size(), 12u);
+    EXPECT_FLOAT_EQ(seconds(notes[0]), 256.0f / 48000.0f);
+    EXPECT_FLOAT_EQ(seconds(notes[1]), (256.0f + 240.0f) / 48000.0f);
+    EXPECT_EQ(notes[0][8], 38);
+    EXPECT_EQ(notes[0][9], 100);
+    EXPECT_EQ(notes[1][8], 42);
+
+    arm(0);
+    block->inputEvents().addNoteOn(0, 0, 38, 1.0f);
+    ASSERT_EQ(block->process(256), kResultOk);
+    EXPECT_TRUE(captured().empty());
+}
+
 TEST(Bundle, RequestsTakeEffectWhileTheHostIsNotProcessing)
 {
     auto p = LoadedPlugin::open();

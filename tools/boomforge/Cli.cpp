@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "tools/boomforge/DemoPattern.h"
+#include "tools/boomforge/FindCommand.h"
 #include "tools/boomforge/GrooveCommands.h"
 #include "tools/boomforge/ImportCommands.h"
 #include "tools/boomforge/KitCommands.h"
@@ -79,6 +80,7 @@ void printUsage(std::ostream& out)
            "       boomforge kits [--bundle PATH]\n"
            "       boomforge import-kit PATH [--name NAME] [--out FOLDER]\n";
     printGrooveUsageLines(out);
+    printFindUsageLine(out);
     out << "       boomforge --help\n"
            "\n"
            "render     plays a standard MIDI file through the Boomforge64.vst3 plug-in and\n"
@@ -117,6 +119,7 @@ void printUsage(std::ostream& out)
            "demo-midi  writes an eight-bar rock groove on the factory note mapping (kick 36,\n"
            "           snare 38, hi-hat 42/46, toms 48/45/41, ride 51, crash 49), 112 bpm.\n";
     printGrooveHelp(out);
+    printFindHelp(out);
 }
 
 CliCommand parseArguments(int argc, const char* const* argv)
@@ -147,6 +150,8 @@ CliCommand parseArguments(int argc, const char* const* argv)
         return parseGroovesArguments(argc, argv);
     if (verb == "export")
         return parseExportArguments(argc, argv);
+    if (verb == "find")
+        return parseFindArguments(argc, argv);
     if (verb == "kits")
         return parseKitsArguments(argc, argv);
     if (verb == "import-kit")
@@ -383,6 +388,8 @@ int runCommand(const CliCommand& command, std::ostream& out, std::ostream& err)
             return runGrooves(command, out, err);
         case CliCommand::Kind::Export:
             return runExport(command, out, err);
+        case CliCommand::Kind::Find:
+            return runFind(command, out, err);
         case CliCommand::Kind::Kits:
             return runKits(command, out, err);
         case CliCommand::Kind::ImportKit:

@@ -21,13 +21,14 @@ struct CliCommand
         Grooves,
         Export,
         Kits,
+        Find,
         ImportKit,
         Invalid,
     };
     Kind kind = Kind::Help;
     std::string error;  // Invalid: what is wrong
 
-    std::string input;  // render: MIDI file; import-kit: kit folder or .h2drumkit
+    std::string input;  // render, find: MIDI file; import-kit: kit folder or .h2drumkit
     // render: WAV file (default: the input name with .wav); demo-midi: MIDI; import-kit: the
     // folder the content file goes to (default: the user's kit folder)
     std::string output;
@@ -35,7 +36,7 @@ struct CliCommand
     std::string kit;     // render: the kit to play ("" = the default kit); import-kit: its name
     double sampleRate = 48000.0;
     int32_t block = 256;
-    double tempo = 0.0;  // 0: the file's tempo map
+    double tempo = 0.0;  // render, find: 0: the file's tempo (map)
     double tail = -1.0;  // seconds; < 0: until silence
     int32_t bits = 24;
     bool quiet = false;
@@ -53,6 +54,7 @@ struct CliCommand
     bool signature = false;    // export: write the time signature
     bool composition = false;  // export, render: one item as a composition too
     std::string mapping;       // export: a mapping preset (.BFGmap) the notes are mapped by
+    int32_t top = 20;          // find: entries per list
 };
 
 // argv[0] is the program name.
@@ -65,6 +67,7 @@ int runRender(const CliCommand& command, std::ostream& out, std::ostream& err);
 int runDemoMidi(const CliCommand& command, std::ostream& out, std::ostream& err);
 int runGrooves(const CliCommand& command, std::ostream& out, std::ostream& err);
 int runExport(const CliCommand& command, std::ostream& out, std::ostream& err);
+int runFind(const CliCommand& command, std::ostream& out, std::ostream& err);
 int runCommand(const CliCommand& command, std::ostream& out, std::ostream& err);
 // render --groove (GrooveRender.cpp).
 int runGrooveRender(const CliCommand& command, std::ostream& out, std::ostream& err);

@@ -329,6 +329,38 @@ TEST_F(GrooveCommands, ExportWithAMappingPresetPlaysEachPieceOnItsMainNote)
     EXPECT_EQ(run({"export", "1/2/1", "--mapping"}).status, 2);
 }
 
+// An exported groove is found again, first, by its address; a file without drum notes, a
+// damaged one and a missing one fail with a message.
+TEST_F(GrooveCommands, FindRanksAnExportedGrooveFirst)
+{
+    const std::string midi = folder / "played.mid";
+    ASSERT_EQ(run({"export", "3/3/5", "-o", midi.c_str(), "--signature"}).status, 0);
+    const Outcome found = run({"find", midi.c_str(), "--top", "3"});
+    ASSERT_EQ(found.status, 0) << found.err;
+    const std::vector<std::string> out = lines(found.out);
+    ASSERT_EQ(out.size(), 1u + 3 + 1 + 3) << found.out;
+    EXPECT_EQ(out[0].rfind("grooves like " + midi + " (", 0), 0u) << out[0];
+    EXPECT_EQ(out[1].rfind("  1  3/3/5 ", 0), 0u) << out[1];
+    EXPECT_NE(out[1].find("100 %"), std::string::npos) << out[1];
+    EXPECT_EQ(out[4], "fills:");
+    EXPECT_EQ(out[5].rfind("  1  ", 0), 0u) << out[5];
+
+    const std::string empty = folder.file("empty.mid", "");
+    const std::string damaged = folder.file("damaged.mid", "MThd\x00\x00\x00\x06garbage");
+    const std::string missing = folder / "missing.mid";
+    for (const std::string& bad : {empty, damaged, missing}) {
+        SCOPED_TRACE(bad);
+        const Outcome r = run({"find", bad.c_str()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("boomforge: find: ", 0), 0u) << r.err;
+    }
+    for (const std::vector<const char*>& usage : {std::vector<const char*>{"find"},
+                                                  {"find", midi.c_str(), "--top", "0"},
+                                                  {"find", midi.c_str(), "--tempo", "0"},
+                                                  {"find", midi.c_str(), "--top"}})
+        EXPECT_EQ(run(usage).status, 2);
+}
+
 // The tool itself: the library is built into it and failures reach the exit status.
 int shell(const std::string& command, std::string* output = nullptr)
 {
