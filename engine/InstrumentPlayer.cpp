@@ -146,10 +146,9 @@ void InstrumentPlayer::render(float* const* outputs, int32_t frames, int32_t cha
     if (frames <= 0)
         return;
     clock_ += frames;
-    const bool anyBusy =
-        std::find(free_, free_ + kVoiceCount, false) != free_ + kVoiceCount ||
-        std::find(outgoingFree_, outgoingFree_ + kOutgoingSlots, false) !=
-            outgoingFree_ + kOutgoingSlots;
+    const bool anyBusy = std::find(free_, free_ + kVoiceCount, false) != free_ + kVoiceCount ||
+                         std::find(outgoingFree_, outgoingFree_ + kOutgoingSlots, false) !=
+                             outgoingFree_ + kOutgoingSlots;
     if (!anyBusy)
         return;
 
