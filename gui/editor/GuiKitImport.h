@@ -99,9 +99,10 @@ private:
 class CGuiKitImporter
 {
 public:
-    // The button's place on the kit page: its top right corner, clear of the kit picture.
-    static constexpr CCoord kButtonLeft = 740;
-    static constexpr CCoord kButtonTop = 14;
+    // The button's place on the kit page: at the top, left of the kit picker and clear of the
+    // kit picture.
+    static constexpr CCoord kButtonLeft = 474;
+    static constexpr CCoord kButtonTop = 18;
     static constexpr CCoord kButtonWidth = 190;
     static constexpr CCoord kButtonHeight = 24;
 
