@@ -26,6 +26,7 @@
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "tests/support/DevelopmentFolder.h"
+#include "tests/support/HostileValues.h"
 
 #include <algorithm>
 #include <array>
@@ -83,25 +84,6 @@ double residentMb()
         std::fclose(f);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
-
-// Values a host may get wrong, mixed into the ordinary ones.
-double randomValue(std::mt19937& random)
-{
-    switch (random() % 40) {
-        case 0:
-            return std::numeric_limits<double>::quiet_NaN();
-        case 1:
-            return std::numeric_limits<double>::infinity();
-        case 2:
-            return -std::numeric_limits<double>::infinity();
-        case 3:
-            return -0.5;
-        case 4:
-            return 1.75;
-        default:
-            return std::uniform_real_distribution<double>(0.0, 1.0)(random);
-    }
 }
 
 // Which thread is inside which call since when; the main thread ends a run that hangs.
@@ -250,7 +232,7 @@ public:
         if (roll < 500) {
             const int n = 1 + int(random() % (roll < 20 ? 400 : 12));
             for (int i = 0; i < n; ++i)
-                setParameter(randomParameter(random), randomValue(random));
+                setParameter(randomParameter(random), bf::test::hostileParameterValue(random));
         } else if (roll < 560) {
             toggleEditor();
         } else if (roll < 640) {

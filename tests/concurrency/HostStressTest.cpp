@@ -5,6 +5,7 @@
 // five seconds; at the end controller and processor must hold the same values.
 #include "engine/Plug.h"
 #include "tests/support/DevelopmentFolder.h"
+#include "tests/support/HostileValues.h"
 #include "tests/support/LinkedPlugin.h"
 
 #include <array>
@@ -288,25 +289,6 @@ void expectSameValues(StressHost& host)
     EXPECT_EQ(differing, 0);
 }
 
-// Values the host may get wrong, mixed into the random ones.
-double randomValue(std::mt19937& random)
-{
-    switch (random() % 40) {
-        case 0:
-            return std::numeric_limits<double>::quiet_NaN();
-        case 1:
-            return std::numeric_limits<double>::infinity();
-        case 2:
-            return -std::numeric_limits<double>::infinity();
-        case 3:
-            return -0.5;
-        case 4:
-            return 1.75;
-        default:
-            return std::uniform_real_distribution<double>(0.0, 1.0)(random);
-    }
-}
-
 // Linked fader pairs and the hi-hat limits that hold each other apart get extra weight.
 ParamID randomParameter(std::mt19937& random)
 {
@@ -343,11 +325,11 @@ void runStress(uint32_t seed, int rounds)
     for (int round = 0; round < rounds; ++round) {
         const int roll = int(random() % 1000);
         if (roll < 860) {
-            host.setParameter(randomParameter(random), randomValue(random));
+            host.setParameter(randomParameter(random), bf::test::hostileParameterValue(random));
         } else if (roll < 880) {
             // Thousands of changes in one go.
             for (int i = 0; i < 500; ++i)
-                host.setParameter(randomParameter(random), randomValue(random));
+                host.setParameter(randomParameter(random), bf::test::hostileParameterValue(random));
         } else if (roll < 900) {
             // Long stretches inactive: values then reach the processor as messages.
             host.setActive(!host.active());
