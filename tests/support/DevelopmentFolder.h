@@ -71,9 +71,10 @@ struct NoDevelopmentFolder
     ScopedEnv unset{"BFORG_DEV_DIR", nullptr};
 };
 
-inline void writeMonoWave(const std::string& path, int32_t frames, float level)
+// A mono 16-bit WAV file at 44.1 kHz whose frame i holds sample(i).
+template <typename Sample>
+void writeMono16Wave(const std::string& path, int32_t frames, Sample sample)
 {
-    const auto value = static_cast<int16_t>(level * 32768.0f);
     const uint32_t dataBytes = static_cast<uint32_t>(frames) * 2;
     std::ofstream f(path, std::ios::binary);
     auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
@@ -90,8 +91,16 @@ inline void writeMonoWave(const std::string& path, int32_t frames, float level)
     u16(16);
     f.write("data", 4);
     u32(dataBytes);
-    for (int32_t i = 0; i < frames; ++i)
+    for (int32_t i = 0; i < frames; ++i) {
+        const int16_t value = sample(i);
         f.write(reinterpret_cast<const char*>(&value), 2);
+    }
+}
+
+inline void writeMonoWave(const std::string& path, int32_t frames, float level)
+{
+    const auto value = static_cast<int16_t>(level * 32768.0f);
+    writeMono16Wave(path, frames, [value](int32_t) { return value; });
 }
 
 // A one-piece development kit: the kick on note 36, a constant sound of `frames` samples at
@@ -112,32 +121,15 @@ inline void writeDevelopmentKit(const std::string& folder, int32_t frames = 4410
 // samples at 44.1 kHz (a fixed noise sequence from `seed`).
 inline void writeNoiseWave(const std::string& path, int32_t frames, float peak, uint32_t seed)
 {
-    const uint32_t dataBytes = static_cast<uint32_t>(frames) * 2;
-    std::ofstream f(path, std::ios::binary);
-    auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + dataBytes);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(44100 * 2);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(dataBytes);
     uint32_t x = seed != 0 ? seed : 1;
-    for (int32_t i = 0; i < frames; ++i) {
+    writeMono16Wave(path, frames, [&x, frames, peak](int32_t i) {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
         const float noise = static_cast<float>(x) / 2147483648.0f - 1.0f;  // -1..1
         const float decay = std::pow(0.001f, static_cast<float>(i) / static_cast<float>(frames));
-        const auto value = static_cast<int16_t>(noise * decay * peak * 32767.0f);
-        f.write(reinterpret_cast<const char*>(&value), 2);
-    }
+        return static_cast<int16_t>(noise * decay * peak * 32767.0f);
+    });
 }
 
 // A seventeen-piece development kit on the factory notes and mixer channels: two velocity
