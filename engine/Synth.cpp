@@ -81,6 +81,9 @@ void CSynth::swapKit(CSynth& other) noexcept
     std::swap(channelCount_, other.channelCount_);
     std::swap(groups_, other.groups_);
     sounds_.swap(other.sounds_);
+    // A fixed seed holds for whichever kit plays.
+    if (seedFixed_ && kit_)
+        kit_->seedRandom(seed_);
 }
 
 void CSynth::fadeOutAll(int32_t fadeFrames)

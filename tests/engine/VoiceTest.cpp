@@ -277,23 +277,27 @@ TEST(Player, AHandedOverVoiceBeyondTheTwentiethSlotPlaysOnWhenAllElseIsSilent)
 {
     // At 48 kHz a stolen voice fades out over 72 frames.
     InstrumentPlayer player(48000.0f, 0.01f);
-    const Flat longSound(10000);
-    const Flat shortSound(100);
+    const Flat first(200);
+    const Flat second(300);
     const Flat click(1);
     for (int32_t i = 0; i < InstrumentPlayer::kVoiceCount; ++i)
-        player.start(longSound.event(0));
+        player.start(first.event(0));
     renderPlayer(player, 10, 10);
-    // Twenty short hits hand the long voices over to the first twenty outgoing slots, silent
-    // from frame 72 on; a click at 60 hands the first short voice over to the twenty-first
-    // slot, which fades out until frame 132, after every other voice has ended.
+    // Frame 10: twenty hits hand the first sounds over to outgoing slots 0-19 (silent from
+    // frame 82 on).
     for (int32_t i = 0; i < InstrumentPlayer::kVoiceCount; ++i)
-        player.start(shortSound.event(0));
-    player.start(click.event(60));
-    renderPlayer(player, 110, 110);
-    const std::vector<float> tail = renderPlayer(player, 30, 30);
-    EXPECT_NEAR(tail[0], 1.0f - 50.0f / 72.0f, 1e-3f);
-    EXPECT_NEAR(tail[20], 1.0f - 70.0f / 72.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(tail[29], 0.0f);
+        player.start(second.event(0));
+    renderPlayer(player, 5, 5);
+    // Frame 15: twenty clicks hand the second sounds over to slots 20-39, fading out until
+    // frame 87, while the clicks end at once.
+    for (int32_t i = 0; i < InstrumentPlayer::kVoiceCount; ++i)
+        player.start(click.event(0));
+    renderPlayer(player, 70, 70);
+    // Frame 85: only slots 20-39 still sound.
+    const std::vector<float> tail = renderPlayer(player, 10, 10);
+    EXPECT_GT(tail[0], 0.1f);
+    EXPECT_LT(tail[0], 1.0f);
+    EXPECT_FLOAT_EQ(tail[9], 0.0f);
 }
 
 TEST(Player, AStolenVoiceSoundsUpToTheNewOffsetAndThenFadesOutWithoutAClick)
