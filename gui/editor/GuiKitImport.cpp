@@ -505,7 +505,7 @@ void CGuiKitImporter::review()
     for (const auto& instrument : job_->plan.kit.instruments)
         instruments.push_back(instrument.name);
     CKitImportDialog::Words words{
-        uiText(TextId::ImportKitTitle, language_) + std::string(": ") + job_->plan.kit.name,
+        uiText(TextId::ImportKitTitleOf, language_, job_->plan.kit.name),
         uiText(TextId::ImportReviewHint, language_), uiText(TextId::ImportAction, language_),
         uiText(TextId::CancelAction, language_), uiText(TextId::NoInstrument, language_)};
     dialog_ = owned(new CKitImportDialog(kitimport::importPieceNames(), std::move(instruments),

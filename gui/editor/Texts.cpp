@@ -101,6 +101,10 @@ const TextRow kTexts[kTextCount] = {
     // ImportKitTitle
     {{"Import Hydrogen kit", "Hydrogen-Kit importieren", "Importer un kit Hydrogen",
       "Importa kit Hydrogen", "Importar kit de Hydrogen", "Importar kit do Hydrogen"}},
+    // ImportKitTitleOf
+    {{"Import Hydrogen kit: {}", "Hydrogen-Kit importieren: {}",
+      "Importer un kit Hydrogen\u00A0: {}", "Importa kit Hydrogen: {}",
+      "Importar kit de Hydrogen: {}", "Importar kit do Hydrogen: {}"}},
     // KitArchiveFilter
     {{"Hydrogen drum kit", "Hydrogen-Schlagzeugkit", "Kit de batterie Hydrogen",
       "Kit di batteria Hydrogen", "Kit de batería de Hydrogen", "Kit de bateria do Hydrogen"}},

@@ -40,6 +40,7 @@ enum class TextId : int32_t
     KitNotLoaded,        // "The chosen kit could not be loaded."
     ImportKitButton,     // "Import Hydrogen kit…"
     ImportKitTitle,      // "Import Hydrogen kit"
+    ImportKitTitleOf,    // "Import Hydrogen kit: {}"
     KitArchiveFilter,    // "Hydrogen drum kit"
     ImportReviewHint,    // "Click an instrument to change it (right-click: back)."
     ImportAction,        // "Import"
