@@ -151,8 +151,9 @@ void contentFiles()
     put("fuzz_content_riff", "mono16-data-first", bf::test::waveFile(mono));
 
     // The kit import: the first byte chooses a recording (0), a drumkit.xml (1) or an archive.
-    put("fuzz_kit_import", "recording-stereo16", cat(Bytes{0}, bf::test::waveFile(stereo)));
-    put("fuzz_kit_import", "recording-mono16", cat(Bytes{0}, bf::test::waveFile(mono)));
+    put("fuzz_kit_import", "recording-stereo16",
+        cat(Bytes{0}, bytesOf(bf::test::waveFile(stereo))));
+    put("fuzz_kit_import", "recording-mono16", cat(Bytes{0}, bytesOf(bf::test::waveFile(mono))));
     put("fuzz_kit_import", "drumkit-xml",
         cat(Bytes{1}, bytesOf("<?xml version=\"1.0\"?>\n<drumkit_info><name>Kit</name>"
                               "<instrumentList><instrument><id>0</id><name>Kick</name>"
