@@ -36,6 +36,9 @@ constexpr int32_t kPulsesPerBeat[] = {1, 2, 3, 4, 6};
 constexpr double kFullCreditSeconds = 0.025;
 constexpr double kNoCreditSeconds = 0.06;
 constexpr double kNoCreditPulseShare = 0.45;
+// Onsets further than this many grid steps from the grid's origin (about 87,000 beats) are not
+// placed on the grid: no played phrase is that long, and the step would not fit an int.
+constexpr double kMaxGridSteps = 1 << 20;
 
 struct Onset
 {
@@ -690,6 +693,8 @@ bool GrooveFinder::search(std::span<const PlayedNote> notes, const KitNotes& kit
             double last = 0.0;
             for (const Onset& o : onsets) {
                 const double x = (o.seconds - origin) / stepSeconds;
+                if (!(std::abs(x) <= kMaxGridSteps))
+                    continue;
                 last = std::max(last, x);
                 // The two grid steps around the onset, each as far as the tolerance reaches.
                 const auto below = static_cast<int32_t>(std::floor(x));
